@@ -48,9 +48,8 @@ BENCHMARK(BM_FrameWithPendingCallsAndRoutines)->Args({0, 0})->Args({10000, 1000}
 void BM_InvokeAndFire(benchmark::State& state) {
   Engine engine;
   Idle* owner = nullptr;
-  engine.Scenes().Register(0, "Bench", [&](Scene& scene) {
-    owner = &scene.CreateObject("Owner").AddComponent<Idle>();
-  });
+  engine.Scenes().Register(
+      0, "Bench", [&](Scene& scene) { owner = &scene.CreateObject("Owner").AddComponent<Idle>(); });
   engine.Scenes().LoadScene(0);
   engine.RunFrame(1.0 / 60.0);
   int fired = 0;

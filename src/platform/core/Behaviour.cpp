@@ -76,16 +76,24 @@ void Behaviour::InvokeRepeating(const std::string& name, float delaySeconds, flo
                      std::max(periodSeconds, 0.0f), std::move(call));
 }
 
-void Behaviour::CancelInvoke(const std::string& name) { GetEngine().Calls().Cancel(this, name); }
-void Behaviour::CancelInvoke() { GetEngine().Calls().CancelAll(this); }
+void Behaviour::CancelInvoke(const std::string& name) {
+  GetEngine().Calls().Cancel(this, name);
+}
+void Behaviour::CancelInvoke() {
+  GetEngine().Calls().CancelAll(this);
+}
 
 bool Behaviour::IsInvoking(const std::string& name) const {
   return GetEngine().Calls().IsPending(this, name);
 }
 
-bool Behaviour::IsInvoking() const { return GetEngine().Calls().IsPending(this); }
+bool Behaviour::IsInvoking() const {
+  return GetEngine().Calls().IsPending(this);
+}
 
-RoutineId Behaviour::StartCoroutine(Routine routine) { return StartRoutine(std::move(routine), {}); }
+RoutineId Behaviour::StartCoroutine(Routine routine) {
+  return StartRoutine(std::move(routine), {});
+}
 
 RoutineId Behaviour::StartRoutine(Routine routine, std::shared_ptr<void> keepAlive) {
   // A routine cannot run on an inactive object.
@@ -95,11 +103,19 @@ RoutineId Behaviour::StartRoutine(Routine routine, std::shared_ptr<void> keepAli
   return GetEngine().Routines().Start(this, std::move(routine), std::move(keepAlive));
 }
 
-void Behaviour::StopCoroutine(RoutineId id) { GetEngine().Routines().Stop(id); }
-void Behaviour::StopAllCoroutines() { GetEngine().Routines().StopAll(this); }
+void Behaviour::StopCoroutine(RoutineId id) {
+  GetEngine().Routines().Stop(id);
+}
+void Behaviour::StopAllCoroutines() {
+  GetEngine().Routines().StopAll(this);
+}
 
-Clock& Behaviour::GameClock() const { return GetEngine().GetClock(); }
-SceneManager& Behaviour::Scenes() const { return GetEngine().Scenes(); }
+Clock& Behaviour::GameClock() const {
+  return GetEngine().GetClock();
+}
+SceneManager& Behaviour::Scenes() const {
+  return GetEngine().Scenes();
+}
 
 PreferenceStore& Behaviour::Prefs() const {
   PreferenceStore* prefs = GetEngine().Services().prefs;

@@ -5,8 +5,8 @@
 
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 namespace citybus {
 
@@ -55,8 +55,7 @@ public:
   // For a lambda coroutine, pass the lambda uncalled: the routine then keeps it, and so its
   // captures, alive for as long as it runs.
   template <class Maker>
-    requires std::is_invocable_r_v<Routine, Maker&>
-  RoutineId StartCoroutine(Maker&& maker) {
+  requires std::is_invocable_r_v<Routine, Maker&> RoutineId StartCoroutine(Maker&& maker) {
     auto kept = std::make_shared<std::decay_t<Maker>>(std::forward<Maker>(maker));
     return StartRoutine((*kept)(), kept);
   }

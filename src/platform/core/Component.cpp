@@ -5,9 +5,13 @@
 
 namespace citybus {
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const {
+  return object_->GetTransform();
+}
 
-Engine& Component::GetEngine() const { return object_->GetScene().GetEngine(); }
+Engine& Component::GetEngine() const {
+  return object_->GetScene().GetEngine();
+}
 
 void Component::SetInWorld(bool inWorld) {
   if (inWorld == inWorld_) {

@@ -70,7 +70,9 @@ bool DelayedCalls::IsPending(const Behaviour* owner, std::string_view name) cons
                      [&](CallId id) { return calls_.at(id).name == name; });
 }
 
-bool DelayedCalls::IsPending(const Behaviour* owner) const { return byOwner_.contains(owner); }
+bool DelayedCalls::IsPending(const Behaviour* owner) const {
+  return byOwner_.contains(owner);
+}
 
 std::vector<DelayedCalls::HeapEntry> DelayedCalls::TakeDue(double now, CallId firstNewId) {
   std::vector<HeapEntry> due;

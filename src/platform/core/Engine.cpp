@@ -6,7 +6,9 @@ namespace citybus {
 
 Engine::Engine(std::uint64_t seed) : random_(seed), routines_(clock_), scenes_(*this) {}
 
-Engine::~Engine() { scenes_.UnloadAll(); }
+Engine::~Engine() {
+  scenes_.UnloadAll();
+}
 
 template <class Hook> void Engine::ForEachRunning(Hook hook) {
   for (Behaviour* behaviour : scenes_.Behaviours()) {

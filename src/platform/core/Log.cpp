@@ -1,9 +1,8 @@
 #include "platform/core/Log.h"
 
+#include <mutex>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
-
-#include <mutex>
 #include <vector>
 
 namespace citybus {
@@ -62,8 +61,8 @@ bool Log::Configure(const std::string& level, const std::filesystem::path& fileP
   // Loggers made before this call are rebuilt with the new sinks.
   spdlog::drop_all();
   if (!fileOpened) {
-    MakeLogger("core", state)->error("cannot open the log file {}; logging to stderr only",
-                                     filePath.string());
+    MakeLogger("core", state)
+        ->error("cannot open the log file {}; logging to stderr only", filePath.string());
   }
   return fileOpened;
 }
@@ -77,6 +76,8 @@ std::shared_ptr<spdlog::logger> Log::For(const std::string& subsystem) {
   return MakeLogger(subsystem, state);
 }
 
-void Log::Game(const std::string& text) { For("game")->info("{}", text); }
+void Log::Game(const std::string& text) {
+  For("game")->info("{}", text);
+}
 
 } // namespace citybus

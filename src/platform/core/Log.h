@@ -1,9 +1,8 @@
 #pragma once
 
-#include <spdlog/spdlog.h>
-
 #include <filesystem>
 #include <memory>
+#include <spdlog/spdlog.h>
 #include <string>
 
 namespace citybus {

@@ -114,7 +114,9 @@ void Scene::Activate() {
   }
 }
 
-void Scene::BeginTemplate() { ++templateDepth_; }
+void Scene::BeginTemplate() {
+  ++templateDepth_;
+}
 
 void Scene::EndTemplate(SceneObject& root, std::size_t firstBehaviour) {
   --templateDepth_;
@@ -124,8 +126,8 @@ void Scene::EndTemplate(SceneObject& root, std::size_t firstBehaviour) {
   for (SceneObject* object : root.Subtree()) {
     BringIntoWorld(*object);
   }
-  const std::vector<Behaviour*> made(behaviours_.begin() + static_cast<std::ptrdiff_t>(firstBehaviour),
-                                     behaviours_.end());
+  const std::vector<Behaviour*> made(
+      behaviours_.begin() + static_cast<std::ptrdiff_t>(firstBehaviour), behaviours_.end());
   for (Behaviour* behaviour : made) {
     if (behaviour->GetTransform().IsChildOf(root.GetTransform())) {
       WakeBehaviour(*behaviour);
@@ -221,7 +223,8 @@ void Scene::MoveSubtreeTo(SceneObject& root, Scene& target) {
       target.behaviours_.push_back(behaviour);
     }
   }
-  std::erase_if(behaviours_, [&](const Behaviour* b) { return &b->Object().GetScene() == &target; });
+  std::erase_if(behaviours_,
+                [&](const Behaviour* b) { return &b->Object().GetScene() == &target; });
 }
 
 } // namespace citybus

@@ -150,7 +150,9 @@ void SceneManager::DontDestroyOnLoad(SceneObject& object) {
   from.MoveSubtreeTo(root, *persistent_);
 }
 
-void SceneManager::Destroy(SceneObject& object) { object.GetScene().DestroyObject(object); }
+void SceneManager::Destroy(SceneObject& object) {
+  object.GetScene().DestroyObject(object);
+}
 
 void SceneManager::Destroy(Component& component) {
   component.Object().GetScene().DestroyComponent(component);
@@ -186,8 +188,8 @@ SceneObject* SceneManager::FindWithTag(std::string_view tag) const {
 }
 
 std::vector<SceneObject*> SceneManager::FindAllWithTag(std::string_view tag) const {
-  std::vector<SceneObject*> found = active_ ? active_->FindAllWithTag(tag)
-                                            : std::vector<SceneObject*>{};
+  std::vector<SceneObject*> found =
+      active_ ? active_->FindAllWithTag(tag) : std::vector<SceneObject*>{};
   for (SceneObject* object : persistent_->FindAllWithTag(tag)) {
     found.push_back(object);
   }

@@ -33,7 +33,8 @@ public:
     if constexpr (std::is_same_v<std::invoke_result_t<Builder&, Scene&>, SceneBuild>) {
       RegisterBuilder(buildIndex, std::move(name), SceneBuilder(std::move(builder)));
     } else {
-      RegisterBuilder(buildIndex, std::move(name), InOnePart(PlainSceneBuilder(std::move(builder))));
+      RegisterBuilder(buildIndex, std::move(name),
+                      InOnePart(PlainSceneBuilder(std::move(builder))));
     }
   }
   bool HasScene(int buildIndex) const { return builders_.contains(buildIndex); }

@@ -3,7 +3,6 @@
 #include "platform/core/Component.h"
 
 #include <glm/glm.hpp>
-
 #include <string>
 
 namespace citybus {

@@ -1,10 +1,9 @@
 #include "platform/core/Engine.h"
 #include "support/Recorder.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace citybus {
 namespace {
@@ -128,8 +127,8 @@ TEST_F(LifecycleTest, DestroyedObjectIsGoneAtOnceAndHearsDisableThenDestroy) {
   });
   log.clear();
   engine.Scenes().Destroy(*car);
-  EXPECT_THAT(log, ElementsAre("car:OnDisable", "wheel:OnDisable", "car:OnDestroy",
-                               "wheel:OnDestroy"));
+  EXPECT_THAT(log,
+              ElementsAre("car:OnDisable", "wheel:OnDisable", "car:OnDestroy", "wheel:OnDestroy"));
   EXPECT_TRUE(car->IsDead());
   EXPECT_FALSE(car->ActiveInHierarchy());
   EXPECT_EQ(engine.Scenes().Find("Car"), nullptr);

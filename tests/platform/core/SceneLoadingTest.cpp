@@ -88,8 +88,8 @@ TEST_F(SceneLoadingTest, AsyncLoadReportsProgressAndHoldsUntilAllowed) {
     EXPECT_EQ(Active(), "First") << "the old scene plays on while the new one builds";
   }
   const auto near = [](float v) { return ::testing::FloatNear(v, 1e-6f); };
-  EXPECT_THAT(progress,
-              ElementsAre(near(0.225f), near(0.45f), near(0.675f), near(0.9f), near(0.9f), near(0.9f)));
+  EXPECT_THAT(progress, ElementsAre(near(0.225f), near(0.45f), near(0.675f), near(0.9f), near(0.9f),
+                                    near(0.9f)));
   EXPECT_THAT(std::count(log.begin(), log.end(), "part:Awake"), 0) << "nothing wakes early";
 
   load->allowSceneActivation = true;

@@ -1,10 +1,9 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 
+#include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <cmath>
 #include <limits>
 
 namespace citybus {

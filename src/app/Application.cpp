@@ -1,0 +1,135 @@
+#include "app/Application.h"
+
+#include "app/GameScenes.h"
+#include "boot/BootScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/SdlEventPump.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Window.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Device.h"
+#include "platform/services/Notifications.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+namespace citybus {
+namespace {
+
+constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
+constexpr const char* kAppIdentifier = "games.citybus.desktop";
+
+// Real time since the last call, for windowed frames.
+class FrameTimer {
+public:
+  double Next() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double seconds = last_ == 0 ? kDefaultFrameSeconds
+                                      : static_cast<double>(now - last_) /
+                                            static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = now;
+    return seconds;
+  }
+
+private:
+  Uint64 last_ = 0;
+};
+
+} // namespace
+
+std::filesystem::path Application::ResolveDataDir(const Options& options) {
+  if (options.dataDir) {
+    return *options.dataDir;
+  }
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::filesystem::path(xdg) / "citybus";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/citybus";
+}
+
+int Application::DumpPrefs(const std::filesystem::path& dataDir) const {
+  const std::filesystem::path file = dataDir / "prefs.sqlite3";
+  if (!std::filesystem::exists(file)) {
+    return 0; // nothing saved yet
+  }
+  auto prefs = PreferenceStore::Open(file);
+  for (const PreferenceStore::Entry& entry : prefs->Entries()) {
+    std::cout << entry.key << '\t' << PreferenceStore::TypeName(entry.type) << '\t' << entry.text
+              << '\n';
+  }
+  return 0;
+}
+
+int Application::Run() {
+  const std::filesystem::path dataDir = ResolveDataDir(options_);
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
+  if (options_.dumpPrefs) {
+    Log::Configure(options_.logLevel, {});
+    return DumpPrefs(dataDir);
+  }
+  Log::Configure(options_.logLevel, error ? std::filesystem::path() : dataDir / "citybus.log");
+  auto log = Log::For("app");
+  if (error) {
+    log->error("cannot create the data folder {} ({}); progress will not be saved",
+               dataDir.string(), error.message());
+  }
+  log->debug("citybus {} starting; data in {}", CITYBUS_VERSION, dataDir.string());
+
+  auto prefs = PreferenceStore::Open(dataDir / "prefs.sqlite3");
+  Analytics analytics(dataDir / "analytics.jsonl");
+  Notifications notifications(dataDir / "notifications.json");
+  Device device(
+      DeviceOptions{options_.memoryMb, options_.offline, CITYBUS_VERSION, kAppIdentifier});
+  QualitySettings quality;
+
+  std::unique_ptr<Window> window;
+  if (!options_.headless) {
+    try {
+      window = Window::Open("citybus", 1280, 720);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "citybus: " << e.what() << '\n';
+      return 1;
+    }
+    device.KeepScreenAwake(true);
+  }
+
+  Engine engine(options_.seed);
+  engine.Services() = PlatformServices{prefs.get(), &analytics, &notifications, &device, &quality};
+  SdlEventPump events(engine, device);
+  if (window) {
+    engine.SetFrameInput(&events);
+    engine.SetPresenter(window.get());
+  }
+  RegisterGameScenes(engine.Scenes(), contentDir_);
+  engine.Scenes().LoadScene(BootScene::kBuildIndex);
+
+  const bool fixedFrames = options_.headless || options_.fixedDt.has_value();
+  const double fixedDt = options_.fixedDt.value_or(kDefaultFrameSeconds);
+  FrameTimer timer;
+  long long frames = 0;
+  while (!device.QuitRequested()) {
+    if (options_.frames && frames >= *options_.frames) {
+      break;
+    }
+    if (options_.seconds && engine.GetClock().UnscaledTime() + 1e-9 >= *options_.seconds) {
+      break;
+    }
+    engine.RunFrame(fixedFrames ? fixedDt : timer.Next());
+    ++frames;
+  }
+
+  const Scene* active = engine.Scenes().ActiveScene();
+  log->info("stopped after {} frames ({:.2f} s); active scene {} \"{}\"", frames,
+            engine.GetClock().UnscaledTime(), active ? active->BuildIndex() : -1,
+            active ? active->Name() : "");
+  prefs->Save();
+  return 0;
+}
+
+} // namespace citybus

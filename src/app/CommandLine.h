@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace citybus {
+
+// What the player or a test asked for on the command line.
+struct Options {
+  bool headless = false;
+  std::optional<std::filesystem::path> dataDir;
+  std::uint64_t seed = 1;
+  // Real time per frame in headless runs (and in windowed runs when given).
+  std::optional<double> fixedDt;
+  std::optional<long long> frames;
+  std::optional<double> seconds;
+  std::optional<int> memoryMb;
+  bool offline = false;
+  std::string logLevel = "info";
+  bool dumpPrefs = false;
+};
+
+// Parses the arguments. When the program should stop at once (--help, --version or bad
+// arguments), `exitCode` is set and `message` holds what to print (to stdout on success, as one
+// line to stderr on failure).
+struct ParsedCommandLine {
+  Options options;
+  std::optional<int> exitCode;
+  std::string message;
+};
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+} // namespace citybus

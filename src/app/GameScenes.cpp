@@ -1,0 +1,46 @@
+#include "app/GameScenes.h"
+
+#include "boot/BootScene.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/ui/Label.h"
+
+#include <system_error>
+
+namespace citybus {
+namespace {
+
+constexpr int kMenuBuildIndex = 1;
+constexpr int kDrivingBuildIndex = 2;
+
+// The menu and the drive stand as named scenes with one label until they are built.
+void BuildPlaceholder(Scene& scene, const std::string& text) {
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  scene.CreateObject("Title", &canvas).AddComponent<Label>().text = text;
+}
+
+} // namespace
+
+void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir) {
+  scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir](Scene& scene) {
+    BootScene::Build(scene, BootScene::LoadReminders(contentDir));
+  });
+  scenes.Register(kMenuBuildIndex, "_MainMenu",
+                  [](Scene& scene) { BuildPlaceholder(scene, "Main menu"); });
+  scenes.Register(kDrivingBuildIndex, "Driving",
+                  [](Scene& scene) { BuildPlaceholder(scene, "Driving"); });
+}
+
+std::filesystem::path FindContentDir(const char* argv0) {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
+  const std::filesystem::path beside =
+      error ? std::filesystem::path(argv0).parent_path().parent_path() / "data"
+            : program.parent_path().parent_path() / "data";
+  if (std::filesystem::is_regular_file(beside / "reminders.json", error)) {
+    return beside;
+  }
+  return std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
+}
+
+} // namespace citybus

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+
+namespace citybus {
+
+class SceneManager;
+
+// Registers the game's three scenes: 0 boot, 1 "_MainMenu", 2 the drive.
+void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir);
+
+// The folder of data/*.json: next to the program's folder when it is there (build/citybus ->
+// data/), else the source tree the program was built from.
+std::filesystem::path FindContentDir(const char* argv0);
+
+} // namespace citybus

@@ -1,0 +1,102 @@
+#include "boot/Load_Scene.h"
+
+#include "boot/SavedKeys.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/Device.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Slider.h"
+
+#include <algorithm>
+#include <cassert>
+#include <fmt/format.h>
+
+namespace citybus {
+
+void Load_Scene::Start() {
+  PlatformServices& services = GetEngine().Services();
+  assert(services.device && services.analytics && services.quality);
+  const std::string& version = services.device->AppVersion();
+  if (VersionText != nullptr) {
+    VersionText->text = "V " + version;
+  }
+  services.analytics->CustomEvent(version);
+  Prefs().SetInt(SavedKeys::GameStarted, 1);
+  Initialize_SavedKeys();
+  services.quality->SetQualityLevel(QualityLevelFor(services.device->SystemMemoryMb()));
+  if (Loadingbar == nullptr || LoadingText == nullptr || VersionText == nullptr) {
+    Log::For("boot")->error("{}: Load_Scene is missing its Loadingbar, LoadingText or VersionText",
+                            Object().Path());
+  }
+  StartCoroutine(LoadMenu());
+}
+
+void Load_Scene::Initialize_SavedKeys() {
+  PreferenceStore& prefs = Prefs();
+  prefs.SetString(SavedKeys::Vehicle(0), SavedKeys::Unlocked);
+  prefs.SetInt(SavedKeys::CameFromScene, 0);
+  const auto setIfAbsent = [&prefs](const char* key, int value) {
+    if (!prefs.HasKey(key)) {
+      prefs.SetInt(key, value);
+    }
+  };
+  setIfAbsent(SavedKeys::Coins, 500);
+  setIfAbsent(SavedKeys::Parking_LevelsUnlocked_s, 1);
+  setIfAbsent(SavedKeys::CheckPoint_LevelsUnlocked_s, 1);
+  setIfAbsent(SavedKeys::LevelsUnlocked_s, 1);
+  // The night counter alone tells whether the progress group was ever written.
+  if (!prefs.HasKey(SavedKeys::LevelsUnlocked_night)) {
+    prefs.SetInt(SavedKeys::LevelsUnlocked_night, 1);
+    prefs.SetInt(SavedKeys::LevelsUnlocked_snow, 1);
+    prefs.SetInt(SavedKeys::NightWeather, 0);
+    prefs.SetInt(SavedKeys::SnowWeather, 0);
+    prefs.SetInt(SavedKeys::HighWayMode, 0);
+    prefs.SetInt(SavedKeys::FreeMode, 1);
+    prefs.SetInt(SavedKeys::CompleteChallenges, 1);
+  }
+  setIfAbsent(SavedKeys::FirstTimePlay, 0);
+  // The ambient volume alone tells whether the settings group was ever written.
+  if (prefs.HasKey(SavedKeys::AmbientVol)) {
+    return;
+  }
+  prefs.SetInt(SavedKeys::SoundEnabled, 1);
+  prefs.SetFloat(SavedKeys::AmbientVol, 0.5f);
+  prefs.SetFloat(SavedKeys::EngineVol, 0.5f);
+  prefs.SetFloat(SavedKeys::ButtonVol, 0.5f);
+  prefs.SetFloat(SavedKeys::BusFxVol, 0.5f);
+  prefs.SetFloat(SavedKeys::MusicVol, 0.5f);
+  prefs.SetFloat(SavedKeys::Steer, 1.0f);
+  prefs.SetInt(SavedKeys::Traffic, 1);
+}
+
+int Load_Scene::QualityLevelFor(int memoryMb) {
+  return memoryMb < kHighQualityMemoryMb ? QualitySettings::kLowest : QualitySettings::kHighest;
+}
+
+std::string Load_Scene::FloatText(float value) {
+  return fmt::format("{}", value);
+}
+
+void Load_Scene::ShowProgress(float progress) {
+  const float shown = std::clamp(progress / 0.9f, 0.0f, 1.0f);
+  if (Loadingbar != nullptr) {
+    Loadingbar->SetValue(shown);
+  }
+  if (LoadingText != nullptr) {
+    LoadingText->text = FloatText(shown * 100.0f) + " %";
+  }
+}
+
+Routine Load_Scene::LoadMenu() {
+  std::shared_ptr<SceneLoad> load = Scenes().LoadSceneAsync(kMenuScene);
+  load->allowSceneActivation = true;
+  while (!load->IsDone()) {
+    ShowProgress(load->Progress());
+    co_await NextFrame();
+  }
+}
+
+} // namespace citybus
