@@ -3,10 +3,14 @@
 namespace citybus {
 
 class Analytics;
+class AudioSystem;
 class Device;
+class Input;
 class Notifications;
 class PreferenceStore;
 class QualitySettings;
+class RenderWorld;
+class UiSystem;
 
 // The platform facilities the game reaches through its engine; owned by the program.
 struct PlatformServices {
@@ -15,6 +19,10 @@ struct PlatformServices {
   Notifications* notifications = nullptr;
   Device* device = nullptr;
   QualitySettings* quality = nullptr;
+  Input* input = nullptr;
+  AudioSystem* audio = nullptr;
+  RenderWorld* render = nullptr;
+  UiSystem* ui = nullptr;
 };
 
 } // namespace citybus

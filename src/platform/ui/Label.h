@@ -1,21 +1,22 @@
 #pragma once
 
-#include "platform/core/Component.h"
+#include "platform/ui/Graphic.h"
 
-#include <glm/glm.hpp>
 #include <string>
 
 namespace citybus {
 
 // A text label of the interface.
-class Label : public Component {
+class Label : public Graphic {
 public:
   enum class Alignment { Left, Centre, Right };
 
+  Label() { raycastTarget = false; }
+
   std::string text;
   float fontSize = 36.0f; // pixels at the 1920 x 1080 reference canvas
-  glm::vec4 colour{1.0f};
   Alignment alignment = Alignment::Centre;
+  bool wrap = false;
 };
 
 } // namespace citybus
