@@ -39,6 +39,11 @@ private:
   Uint64 last_ = 0;
 };
 
+bool HasScene(const SceneManager& scenes, const std::string& scene) {
+  const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
+  return byIndex ? scene.size() < 9 && scenes.HasScene(std::stoi(scene)) : scenes.HasScene(scene);
+}
+
 } // namespace
 
 std::filesystem::path Application::ResolveDataDir(const Options& options) {
@@ -106,7 +111,11 @@ int Application::Run() {
     engine.SetFrameInput(&events);
     engine.SetPresenter(window.get());
   }
-  RegisterGameScenes(engine.Scenes(), contentDir_);
+  RegisterGameScenes(engine.Scenes(), contentDir_, options_.scene.value_or("_MainMenu"));
+  if (options_.scene && !HasScene(engine.Scenes(), *options_.scene)) {
+    std::cerr << "citybus: --scene " << *options_.scene << ": no such scene\n";
+    return 1;
+  }
   engine.Scenes().LoadScene(BootScene::kBuildIndex);
 
   const bool fixedFrames = options_.headless || options_.fixedDt.has_value();

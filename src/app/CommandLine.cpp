@@ -31,6 +31,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return Log::ParseLevel(text, level) ? std::string() : "unknown log level " + text;
       });
   app.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved key and exit");
+  app.add_option("--scene", o.scene, "After the boot, go to this scene (build index or name)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

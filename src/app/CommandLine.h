@@ -20,6 +20,10 @@ struct Options {
   bool offline = false;
   std::string logLevel = "info";
   bool dumpPrefs = false;
+  // Development and tests: go on from the boot to this scene (a build index or a name).
+  std::optional<std::string> scene;
+  std::optional<std::filesystem::path> script;
+  std::optional<std::filesystem::path> screenshot;
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

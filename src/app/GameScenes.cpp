@@ -21,9 +21,10 @@ void BuildPlaceholder(Scene& scene, const std::string& text) {
 
 } // namespace
 
-void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir) {
-  scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir](Scene& scene) {
-    BootScene::Build(scene, BootScene::LoadReminders(contentDir));
+void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
+                        const std::string& startScene) {
+  scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene](Scene& scene) {
+    BootScene::Build(scene, BootScene::LoadReminders(contentDir), startScene);
   });
   scenes.Register(kMenuBuildIndex, "_MainMenu",
                   [](Scene& scene) { BuildPlaceholder(scene, "Main menu"); });

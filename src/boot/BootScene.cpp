@@ -16,7 +16,7 @@ BootScene::Reminders BootScene::LoadReminders(const std::filesystem::path& conte
   return Reminders{file.String("/title"), file.Strings("/Content", Notify::kDays)};
 }
 
-void BootScene::Build(Scene& scene, const Reminders& reminders) {
+void BootScene::Build(Scene& scene, const Reminders& reminders, const std::string& nextScene) {
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<loadingScreen>();
   auto& title = scene.CreateObject("Title", &canvas).AddComponent<Label>();
@@ -30,6 +30,7 @@ void BootScene::Build(Scene& scene, const Reminders& reminders) {
   percent.text = "0 %";
 
   auto& boot = scene.CreateObject("Load_Scene").AddComponent<Load_Scene>();
+  boot.nextScene = nextScene;
   boot.Loadingbar = &bar;
   boot.LoadingText = &percent;
   boot.VersionText = &version;

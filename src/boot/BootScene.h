@@ -23,7 +23,8 @@ public:
 
   // The loading screen with its version, bar and percentage; the boot behaviour; and the object
   // that survives every load, with the reminders on it.
-  static void Build(Scene& scene, const Reminders& reminders);
+  static void Build(Scene& scene, const Reminders& reminders,
+                    const std::string& nextScene = "_MainMenu");
 };
 
 } // namespace citybus

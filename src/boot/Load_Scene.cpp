@@ -91,7 +91,10 @@ void Load_Scene::ShowProgress(float progress) {
 }
 
 Routine Load_Scene::LoadMenu() {
-  std::shared_ptr<SceneLoad> load = Scenes().LoadSceneAsync(kMenuScene);
+  const bool byIndex =
+      !nextScene.empty() && nextScene.find_first_not_of("0123456789") == std::string::npos;
+  std::shared_ptr<SceneLoad> load =
+      byIndex ? Scenes().LoadSceneAsync(std::stoi(nextScene)) : Scenes().LoadSceneAsync(nextScene);
   load->allowSceneActivation = true;
   while (!load->IsDone()) {
     ShowProgress(load->Progress());

@@ -17,6 +17,10 @@ public:
   static constexpr int kHighQualityMemoryMb = 2300;
   static constexpr const char* kMenuScene = "_MainMenu";
 
+  // The scene the boot goes on to: the menu, unless a development run starts elsewhere
+  // (a build index or a name).
+  std::string nextScene = kMenuScene;
+
   Slider* Loadingbar = nullptr;
   Label* LoadingText = nullptr;
   Label* VersionText = nullptr;

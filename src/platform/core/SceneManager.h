@@ -38,6 +38,7 @@ public:
     }
   }
   bool HasScene(int buildIndex) const { return builders_.contains(buildIndex); }
+  bool HasScene(std::string_view name) const { return FindEntry(name) != nullptr; }
 
   // The load takes effect at the start of the next frame. A later request replaces one that has
   // not yet been carried out. An unknown scene is logged and nothing happens.
