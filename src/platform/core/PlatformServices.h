@@ -7,6 +7,7 @@ class AudioSystem;
 class Device;
 class Input;
 class Notifications;
+class PhysicsWorld;
 class PreferenceStore;
 class QualitySettings;
 class RenderWorld;
@@ -23,6 +24,7 @@ struct PlatformServices {
   AudioSystem* audio = nullptr;
   RenderWorld* render = nullptr;
   UiSystem* ui = nullptr;
+  PhysicsWorld* physics = nullptr;
 };
 
 } // namespace citybus
