@@ -65,12 +65,18 @@ void Behaviour::EndTimedWork() {
 }
 
 void Behaviour::Invoke(const std::string& name, float delaySeconds, std::function<void()> call) {
+  if (IsDead()) {
+    return; // nothing would ever cancel it
+  }
   Engine& engine = GetEngine();
   engine.Calls().Add(this, name, engine.GetClock().Time() + delaySeconds, -1.0, std::move(call));
 }
 
 void Behaviour::InvokeRepeating(const std::string& name, float delaySeconds, float periodSeconds,
                                 std::function<void()> call) {
+  if (IsDead()) {
+    return;
+  }
   Engine& engine = GetEngine();
   engine.Calls().Add(this, name, engine.GetClock().Time() + delaySeconds,
                      std::max(periodSeconds, 0.0f), std::move(call));

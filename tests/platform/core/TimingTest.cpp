@@ -148,6 +148,7 @@ TEST_F(TimingTest, CallsAndRoutinesEndWithTheirBehaviour) {
     resumed = true;
   });
   engine.Scenes().Destroy(*object);
+  timed->Invoke("AfterDeath", 0.0f, [&] { called = true; });
   Run(5);
   EXPECT_FALSE(called);
   EXPECT_FALSE(resumed);

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+
+namespace citybus {
+
+// The driving scene's controller. For now it carries the driver's control flags that the bus
+// reads in every physics step; the level flow joins it with the driving scene.
+class GamePlay : public Behaviour {
+public:
+  enum class GameControl { Paddle = 0, Steering = 1, Tilt = 2 };
+
+  static inline GamePlay* instance = nullptr;
+
+  float steerSense = 1.0f; // steering sensitivity, 0 to 1
+  bool Accelerate = false;
+  bool Brake = false;
+  bool Left = false;
+  bool Right = false;
+  int Direction = 1; // 1 forward, -1 reverse
+  GameControl AssignedControl = GameControl::Paddle;
+  int camIndex = 0; // 0 orbit, 1 follow, 2 interior
+
+  void Awake() override;
+  void OnDestroy() override;
+};
+
+} // namespace citybus
