@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/render/Bounds.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/GpuCache.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/SceneTarget.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/ShadowMap.h"
+#include "platform/render/StatsOverlay.h"
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace citybus {
+
+class Camera;
+class Material;
+class RenderWorld;
+
+// Draws a RenderWorld with OpenGL 3.3: the sun's shadow map, then each enabled camera from low
+// to high depth (lit meshes, then the sky behind them), multisampled when the quality asks.
+// Needs a current GL context for its whole life.
+class Renderer {
+public:
+  // Throws std::runtime_error when GL lacks what is needed or a shader fails to build.
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Into the window's framebuffer; with no enabled camera the screen is cleared to dark blue.
+  void DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats);
+  void ClearScreen(glm::ivec2 size);
+  // The state the interface layer draws in: the window's framebuffer, no depth test, no culling,
+  // alpha blending, no program, no vertex array.
+  void PrepareOverlay(glm::ivec2 size);
+  void DrawStats(const FrameStats& stats, glm::ivec2 size);
+
+private:
+  struct DrawItem {
+    const GpuMesh* gpu;
+    SubMesh part;
+    const Material* material;
+    glm::mat4 model;
+    glm::mat3 normalMatrix;
+    Bounds bounds;
+    glm::vec4 lightmapScaleOffset;
+    int lightmapIndex;
+    int layer;
+    bool castShadows;
+    bool receiveShadows;
+    bool mirrored;
+    float distance = 0.0f;
+  };
+  struct SunSetup {
+    glm::vec3 toSun{0.0f, 1.0f, 0.0f};
+    glm::vec3 colour{0.0f};
+    bool shadows = false;
+    glm::mat4 shadowMatrix{1.0f};
+    float texel = 0.0f;
+    float bias = 0.0f;
+    float normalOffset = 0.0f;
+  };
+
+  void ClearBound(glm::ivec2 size);
+  void BeginFrameState();
+  void GatherItems(RenderWorld& world);
+  SunSetup PrepareSun(const RenderWorld& world, const Camera& main, const QualityPreset& quality,
+                      FrameStats& stats);
+  void DrawCamera(const RenderWorld& world, const Camera& camera, bool first, const SunSetup& sun,
+                  glm::ivec2 size, const QualityPreset& quality, FrameStats& stats);
+  void SetSceneUniforms(const RenderWorld& world, const Camera& camera, const SunSetup& sun,
+                        glm::ivec2 size, const QualityPreset& quality);
+  void SetMaterial(const Material* material);
+  void BindLightmap(const RenderWorld& world, const DrawItem& item);
+  void DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size, FrameStats& stats);
+  static void Draw(const DrawItem& item, FrameStats& stats);
+
+  ShaderProgram lit_;
+  ShaderProgram depth_;
+  ShaderProgram sky_;
+  GpuCache cache_;
+  ShadowMap shadowMap_;
+  SceneTarget target_;
+  StatsOverlay statsOverlay_;
+  unsigned emptyVertexArray_ = 0;
+  unsigned whiteTexture_ = 0;
+  int maxSamples_ = 1;
+  std::vector<DrawItem> items_;
+  std::vector<const DrawItem*> visible_;
+};
+
+} // namespace citybus

@@ -1,0 +1,100 @@
+#include "platform/render/StaticBatcher.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/render/MeshRenderer.h"
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace citybus {
+
+namespace {
+
+using BatchKey = std::tuple<const Material*, int, bool, bool, int, int, int>;
+
+// Copies one submesh of a renderer's mesh into the batch, moved into the world.
+void AppendPart(StaticBatch& batch, const MeshRenderer& renderer, std::size_t subMeshIndex,
+                const glm::mat4& model, std::vector<std::int64_t>& remap) {
+  const Mesh& source = *renderer.mesh;
+  Mesh& target = *batch.mesh;
+  const SubMesh part = source.GetSubMesh(subMeshIndex);
+  const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+  const glm::vec4 so = renderer.lightmapScaleOffset;
+  remap.assign(source.positions.size(), -1);
+  auto vertex = [&](std::uint32_t index) {
+    if (remap[index] < 0) {
+      remap[index] = static_cast<std::int64_t>(target.positions.size());
+      target.positions.push_back(glm::vec3(model * glm::vec4(source.positions[index], 1.0f)));
+      target.normals.push_back(glm::normalize(normalMatrix * source.normals[index]));
+      const glm::vec2 uv = source.uvs.empty() ? glm::vec2(0.0f) : source.uvs[index];
+      target.uvs.push_back(uv);
+      if (batch.lightmapIndex >= 0) {
+        const glm::vec2 lm = source.lightmapUvs.empty() ? uv : source.lightmapUvs[index];
+        target.lightmapUvs.push_back(lm * glm::vec2(so.x, so.y) + glm::vec2(so.z, so.w));
+      }
+    }
+    return static_cast<std::uint32_t>(remap[index]);
+  };
+  const std::uint32_t end = part.firstIndex + part.indexCount;
+  for (std::uint32_t i = part.firstIndex; i + 2 < end; i += 3) {
+    const std::uint32_t a = vertex(source.indices[i]);
+    const std::uint32_t b = vertex(source.indices[i + 1]);
+    const std::uint32_t c = vertex(source.indices[i + 2]);
+    target.indices.insert(target.indices.end(), {a, mirrored ? c : b, mirrored ? b : c});
+  }
+}
+
+} // namespace
+
+std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRenderer*>& renderers) {
+  std::map<BatchKey, StaticBatch> batches;
+  std::vector<std::int64_t> remap;
+  for (const MeshRenderer* renderer : renderers) {
+    if (!renderer->mesh || renderer->mesh->Problem()) {
+      continue;
+    }
+    const glm::mat4 model = renderer->GetTransform().LocalToWorld();
+    const Bounds world = renderer->mesh->LocalBounds().Transformed(model);
+    const int cellX = static_cast<int>(std::floor(world.Centre().x / kCellSize + 0.5f));
+    const int cellZ = static_cast<int>(std::floor(world.Centre().z / kCellSize + 0.5f));
+    for (std::size_t s = 0; s < renderer->mesh->SubMeshCount(); ++s) {
+      const std::shared_ptr<Material> material =
+          renderer->materials.empty()
+              ? nullptr
+              : renderer->materials[std::min(s, renderer->materials.size() - 1)];
+      const BatchKey key{material.get(),
+                         renderer->lightmapIndex,
+                         renderer->castShadows,
+                         renderer->receiveShadows,
+                         renderer->Object().Layer(),
+                         cellX,
+                         cellZ};
+      auto [entry, made] = batches.try_emplace(key);
+      StaticBatch& batch = entry->second;
+      if (made) {
+        batch.mesh = std::make_shared<Mesh>();
+        batch.material = material;
+        batch.lightmapIndex = renderer->lightmapIndex;
+        batch.castShadows = renderer->castShadows;
+        batch.receiveShadows = renderer->receiveShadows;
+        batch.layer = renderer->Object().Layer();
+      }
+      AppendPart(batch, *renderer, s, model, remap);
+      if (batch.members.empty() || batch.members.back() != renderer) {
+        batch.members.push_back(renderer);
+      }
+    }
+  }
+  std::vector<StaticBatch> result;
+  result.reserve(batches.size());
+  for (auto& [key, batch] : batches) {
+    batch.mesh->MarkChanged();
+    batch.bounds = batch.mesh->LocalBounds();
+    result.push_back(std::move(batch));
+  }
+  return result;
+}
+
+} // namespace citybus

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/render/Bitmap.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace citybus {
+
+enum class TextureWrap { Repeat, Clamp };
+
+// Pixels to sample on a surface. uv (0, 0) is the image's lower-left corner. The renderer
+// uploads it on first use and again after every EditPixels.
+class Texture {
+public:
+  explicit Texture(Bitmap image, TextureWrap wrap = TextureWrap::Repeat, bool smooth = true);
+
+  const Bitmap& Pixels() const { return image_; }
+  // For changes made in code (a lightmap baked at run time); the next frame uploads them.
+  Bitmap& EditPixels();
+
+  TextureWrap Wrap() const { return wrap_; }
+  bool Smooth() const { return smooth_; }
+  std::uint64_t Id() const { return id_; }
+  std::uint64_t Version() const { return version_; }
+
+private:
+  Bitmap image_;
+  TextureWrap wrap_;
+  bool smooth_;
+  std::uint64_t id_;
+  std::uint64_t version_ = 1;
+};
+
+} // namespace citybus
