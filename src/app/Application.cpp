@@ -1,16 +1,23 @@
 #include "app/Application.h"
 
 #include "app/GameScenes.h"
+#include "app/ScriptRunner.h"
 #include "boot/BootScene.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/HeadlessInput.h"
+#include "platform/input/Input.h"
 #include "platform/input/SdlEventPump.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Device.h"
 #include "platform/services/Notifications.h"
+#include "platform/ui/UiSystem.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -22,6 +29,8 @@ namespace {
 
 constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
 constexpr const char* kAppIdentifier = "games.citybus.desktop";
+constexpr glm::ivec2 kWindowSize{1280, 720};
+constexpr int kScriptFailed = 3;
 
 // Real time since the last call, for windowed frames.
 class FrameTimer {
@@ -92,29 +101,62 @@ int Application::Run() {
   Device device(
       DeviceOptions{options_.memoryMb, options_.offline, CITYBUS_VERSION, kAppIdentifier});
   QualitySettings quality;
+  Input input;
+  UiSystem ui;
+  RenderWorld render;
+  render.SetQuality(&quality);
+  PhysicsWorld physics;
 
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
-      window = Window::Open("citybus", 1280, 720);
+      window = Window::Open("citybus", kWindowSize.x, kWindowSize.y);
     } catch (const std::runtime_error& e) {
       std::cerr << "citybus: " << e.what() << '\n';
       return 1;
     }
+    window->SetWorld(&render);
+    window->SetOverlay([&ui](glm::ivec2 size) { ui.Draw(size); });
     device.KeepScreenAwake(true);
+  } else if (options_.screenshot) {
+    std::cerr << "citybus: --screenshot needs a window; run without --headless\n";
+    return 1;
   }
+  // Created after the window, so that a missing display is reported first.
+  std::unique_ptr<AudioSystem> audio = AudioSystem::Create(options_.headless, dataDir);
 
+  // The engine goes before everything its scenes' components registered with.
   Engine engine(options_.seed);
-  engine.Services() = PlatformServices{prefs.get(), &analytics, &notifications, &device, &quality};
+  engine.Services() = PlatformServices{prefs.get(), &analytics,  &notifications, &device, &quality,
+                                       &input,      audio.get(), &render,        &ui,     &physics};
   SdlEventPump events(engine, device);
-  if (window) {
-    engine.SetFrameInput(&events);
-    engine.SetPresenter(window.get());
-  }
+  HeadlessInput scripted(engine);
+  engine.SetFrameInput(window ? static_cast<FrameInput*>(&events) : &scripted);
+  engine.SetPresenter(window.get());
+  engine.SetPhysics(&physics);
   RegisterGameScenes(engine.Scenes(), contentDir_, options_.scene.value_or("_MainMenu"));
   if (options_.scene && !HasScene(engine.Scenes(), *options_.scene)) {
     std::cerr << "citybus: --scene " << *options_.scene << ": no such scene\n";
     return 1;
+  }
+  std::optional<ScriptRunner> script;
+  if (options_.script) {
+    try {
+      script.emplace(
+          AutomationScript::Load(*options_.script), engine, input, ui,
+          [&window](const std::string& file) {
+            if (!window) {
+              return false;
+            }
+            window->SaveScreenshot(file);
+            return true;
+          },
+          std::cout);
+    } catch (const std::runtime_error& e) {
+      // A line that cannot be read fails like a line that does not hold.
+      std::cerr << "citybus: " << e.what() << '\n';
+      return kScriptFailed;
+    }
   }
   engine.Scenes().LoadScene(BootScene::kBuildIndex);
 
@@ -129,8 +171,27 @@ int Application::Run() {
     if (options_.seconds && engine.GetClock().UnscaledTime() + 1e-9 >= *options_.seconds) {
       break;
     }
+    if (script) {
+      const ScriptRunner::Status status = script->BeforeFrame();
+      if (status == ScriptRunner::Status::Failed) {
+        std::cerr << "citybus: " << script->Failure() << '\n';
+        return kScriptFailed;
+      }
+      if (status == ScriptRunner::Status::Finished) {
+        break;
+      }
+    }
     engine.RunFrame(fixedFrames ? fixedDt : timer.Next());
+    audio->Update(engine.GetClock().UnscaledDeltaTime());
+    if (input.GetKeyDown(SDL_SCANCODE_F3)) {
+      render.ToggleStats();
+    }
     ++frames;
+  }
+  if (window && options_.screenshot) {
+    // The next frame drawn is the one written.
+    window->SaveScreenshot(*options_.screenshot);
+    window->Present();
   }
 
   const Scene* active = engine.Scenes().ActiveScene();

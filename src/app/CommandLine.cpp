@@ -32,6 +32,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       });
   app.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved key and exit");
   app.add_option("--scene", o.scene, "After the boot, go to this scene (build index or name)");
+  app.add_option("--script", o.script,
+                 "Run an automation script, then quit (exit 3 on a failing line)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

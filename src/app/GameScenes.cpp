@@ -1,9 +1,12 @@
 #include "app/GameScenes.h"
 
+#include "app/FixtureScene.h"
 #include "boot/BootScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RectTransform.h"
 
 #include <system_error>
 
@@ -16,7 +19,12 @@ constexpr int kDrivingBuildIndex = 2;
 // The menu and the drive stand as named scenes with one label until they are built.
 void BuildPlaceholder(Scene& scene, const std::string& text) {
   SceneObject& canvas = scene.CreateObject("Canvas");
-  scene.CreateObject("Title", &canvas).AddComponent<Label>().text = text;
+  canvas.AddComponent<Canvas>();
+  SceneObject& title = scene.CreateObject("Title", &canvas);
+  title.AddComponent<RectTransform>().SetCorner({0.5f, 0.5f}, {1200, 160});
+  auto& label = title.AddComponent<Label>();
+  label.text = text;
+  label.fontSize = 96.0f;
 }
 
 } // namespace
@@ -30,6 +38,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
                   [](Scene& scene) { BuildPlaceholder(scene, "Main menu"); });
   scenes.Register(kDrivingBuildIndex, "Driving",
                   [](Scene& scene) { BuildPlaceholder(scene, "Driving"); });
+  // A development scene: reached with --scene Fixture.
+  scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
+                  [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {

@@ -4,6 +4,8 @@
 
 namespace citybus {
 
+class SteeringWheel;
+
 // The driving scene's controller. For now it carries the driver's control flags that the bus
 // reads in every physics step; the level flow joins it with the driving scene.
 class GamePlay : public Behaviour {
@@ -20,6 +22,8 @@ public:
   int Direction = 1; // 1 forward, -1 reverse
   GameControl AssignedControl = GameControl::Paddle;
   int camIndex = 0; // 0 orbit, 1 follow, 2 interior
+  // The on-screen wheel of the steering-wheel scheme; its angle steers the bus.
+  SteeringWheel* steeringWheel = nullptr;
 
   void Awake() override;
   void OnDestroy() override;

@@ -48,6 +48,10 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramOpti
   if (options.wrapper) {
     command.push_back(*options.wrapper);
     command.push_back("-a");
+    if (options.xvfbScreen) {
+      command.push_back("-s");
+      command.push_back("-screen 0 " + *options.xvfbScreen);
+    }
   }
   command.push_back(CITYBUS_BINARY);
   command.insert(command.end(), args.begin(), args.end());

@@ -20,7 +20,8 @@ struct ProgramOptions {
   std::map<std::string, std::optional<std::string>> environment;
   // Run as this user id (and its group) when the test runs as root.
   std::optional<unsigned> userId;
-  std::optional<std::string> wrapper; // e.g. "xvfb-run"
+  std::optional<std::string> wrapper;    // e.g. "xvfb-run"
+  std::optional<std::string> xvfbScreen; // e.g. "1280x720x24", with the xvfb-run wrapper
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});

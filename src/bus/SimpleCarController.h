@@ -1,0 +1,95 @@
+#pragma once
+
+#include "bus/Buses.h"
+#include "platform/core/Behaviour.h"
+#include "platform/physics/SuspensionSpring.h"
+
+namespace citybus {
+
+class PhysicsWheel;
+class RigidBody;
+class Transform;
+
+// The player's bus: drives the rear wheels through its gears, brakes, steers the front wheels
+// under the chosen control scheme, shapes the front suspension and sets the engine pitch. All
+// of it happens in the physics step.
+class SimpleCarController : public Behaviour {
+public:
+  static inline SimpleCarController* Instance = nullptr;
+
+  static constexpr float kCoastingDrag = 0.1f;
+  static constexpr float kGearChangeSeconds = 0.5f;
+
+  float m_horizontalInput = 0.0f; // -1 full left .. 1 full right (times the sensitivity)
+  float m_verticalInput = 0.0f;   // 1 forward, -1 reverse, 0 none
+  float m_steeringAngle = 0.0f;   // degrees
+  Transform* COM = nullptr;
+  PhysicsWheel* WheelColl_FR = nullptr;
+  PhysicsWheel* WheelColl_FL = nullptr;
+  PhysicsWheel* WheelColl_BR = nullptr;
+  PhysicsWheel* WheelColl_BL = nullptr;
+  Transform* Wheel_FR = nullptr;
+  Transform* Wheel_FL = nullptr;
+  Transform* Wheel_BR = nullptr;
+  Transform* Wheel_BL = nullptr;
+  float MaxSteerAngle = 35.0f;
+  float MotorForce = 0.0f;
+  float BrakeForce = 0.0f;
+  float TurnForce = 0.0f;
+  float BackToNormalTurnForce = 0.0f;
+  float Drag = 0.5f;
+  float AppliedDrag = 0.0f;
+  Transform* Steering = nullptr;
+  int gearNumber = 0;
+  citybus::Buses CurrentBusControleSetting;
+  RigidBody* r_body = nullptr;
+  float MaxMotorForce = 0.0f;
+  float MaxTurnForce = 0.0f;
+  float CurrentSpeed = 0.0f; // km/h
+  int MaxSpeed = 0;          // km/h
+  float WC_targetDistance = 0.5f;
+  SuspensionSpring WC_suspensionSpring;
+  float WC_actualdamper = 0.0f;
+  float WC_damper = 0.0f;
+  int CarIndex = 0;
+  bool isBrakeSoundOn = false;
+  float WC_targetDistance2 = 0.5f;
+  float pitch = 1.0f;
+  float steeringRot = 0.0f;
+  float steeringSensitivity = 1.0f;
+  float AudioMultipiler = 2.0f;
+  int audioLerp = 6;
+  bool isGearChangedCompleted = true;
+  float temp = 0.0f;
+  float tempAudioMul = 0.0f;
+
+  void Start() override;
+  void FixedUpdate() override;
+  void OnDestroy() override;
+
+  void GetInput();
+  void Steer_By_PaddleControl();
+  void Steer_By_SteeringWheel();
+  void Steer_By_Tilt();
+  // The sounds held on while driving; the station and pause handling restore them here.
+  void ResumeAllSounds();
+
+private:
+  void CalculateSpeed();
+  void SelectGear();
+  void UpdateEnginePitch();
+  void Brake();
+  void Accelerate();
+  void Coast();
+  void StopBrakeSound();
+  void Steer();
+  void UpdateWheelPoses();
+  static void UpdateWheelPose(const PhysicsWheel* wheel, Transform* model);
+  void GearChangeDelay();
+  void SetBusControleSetting();
+  void SetRearBrakes(float torque);
+  void SetSteeringYaw(float degrees);
+  bool KeyHeld(int scancode) const;
+};
+
+} // namespace citybus
