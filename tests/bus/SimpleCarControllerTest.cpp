@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
+#include "bus/WheelModelFollower.h"
 #include "driving/GamePlay.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
@@ -13,6 +14,11 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/SteeringWheel.h"
+#include "platform/ui/UiSystem.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -292,6 +298,58 @@ TEST_F(SimpleCarControllerTest, WheelAndTiltSchemesMapTheirInputs) {
   input.FeedAcceleration({0.2f, -1.0f, 0.0f});
   StepAt(0.0f);
   EXPECT_NEAR(car->m_horizontalInput, 0.6f, 1e-5f) << "any other scheme is tilt";
+}
+
+TEST_F(SimpleCarControllerTest, TheOnScreenWheelSteersByItsAngleOver540) {
+  UiSystem ui;
+  engine.Services().ui = &ui;
+  Scene& scene = *engine.Scenes().ActiveScene();
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& widget = scene.CreateObject("Wheel", &canvas);
+  widget.AddComponent<RectTransform>().SetCorner({0.5f, 0.5f}, {400, 400});
+  widget.AddComponent<Image>();
+  auto& wheel = widget.AddComponent<SteeringWheel>();
+  wheel.maxAngle = 540.0f;
+  play->steeringWheel = &wheel;
+  play->AssignedControl = GamePlay::GameControl::Steering;
+  const glm::vec2 centre = ui.ScreenRect(widget)->Centre();
+  const auto touch = [&] {
+    input.BeginFrame();
+    ui.RouteTouches(input);
+  };
+  input.FeedFingerDown(1, centre + glm::vec2(0.0f, 100.0f)); // the top of the rim
+  touch();
+  input.FeedFingerMove(1, centre + glm::vec2(100.0f, 0.0f)); // a quarter turn clockwise
+  touch();
+  ASSERT_NEAR(wheel.Angle(), 90.0f, 0.5f);
+  StepAt(0.0f);
+  EXPECT_NEAR(car->m_horizontalInput, wheel.Angle() / 540.0f, 1e-5f);
+  EXPECT_NEAR(car->WheelColl_FR->steerAngle, 30.0f * wheel.Angle() / 540.0f, 1e-4f);
+  car->steeringSensitivity = 0.5f;
+  StepAt(0.0f);
+  EXPECT_NEAR(car->m_horizontalInput, 0.5f * wheel.Angle() / 540.0f, 1e-5f);
+  engine.Services().ui = nullptr;
+}
+
+TEST_F(SimpleCarControllerTest, AnExtraWheelModelFollowsItsPhysicsWheel) {
+  SceneObject& holder = car->WheelColl_FL->Object();
+  SceneObject& model = engine.Scenes().ActiveScene()->CreateObject("SpareModel");
+  holder.AddComponent<WheelModelFollower>().WheelTransform = &model.GetTransform();
+  for (int i = 0; i < 100; ++i) {
+    engine.RunFrame(0.02); // settled on its springs, so the wheel stands where it is copied
+  }
+  play->Left = true;
+  for (int i = 0; i < 20; ++i) {
+    engine.RunFrame(0.02);
+  }
+  glm::vec3 position;
+  glm::quat rotation;
+  car->WheelColl_FL->GetWorldPose(position, rotation);
+  EXPECT_NEAR(glm::distance(model.GetTransform().Position(), position), 0.0f, 1e-4f);
+  EXPECT_NEAR(std::abs(glm::dot(model.GetTransform().Rotation(), rotation)), 1.0f, 1e-4f)
+      << "steer and spin included";
+  EXPECT_LT(car->WheelColl_FL->steerAngle, -1.0f);
 }
 
 TEST_F(SimpleCarControllerTest, EnginePitchRampsWithinAGearAndEasesBackWhenLetGo) {
