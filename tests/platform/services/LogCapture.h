@@ -1,61 +1,13 @@
 #pragma once
 
-#include "platform/core/Log.h"
-
-#include <algorithm>
-#include <memory>
-#include <mutex>
-#include <spdlog/sinks/base_sink.h>
-#include <string>
-#include <utility>
-#include <vector>
+#include "support/LogCapture.h"
 
 namespace citybus::services_test {
 
-// Collects what the "services" logger writes while it lives, so tests can check that a problem
-// was reported, and how often.
-class LogCapture {
+// What the "services" logger writes while it lives.
+class LogCapture : public testing::LogCapture {
 public:
-  LogCapture() : logger_(Log::For("services")), sink_(std::make_shared<Sink>()) {
-    previousLevel_ = logger_->level();
-    logger_->set_level(spdlog::level::trace);
-    logger_->sinks().push_back(sink_);
-  }
-  ~LogCapture() {
-    auto& sinks = logger_->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink_), sinks.end());
-    logger_->set_level(previousLevel_);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  int Count(spdlog::level::level_enum level) const {
-    return static_cast<int>(std::count_if(sink_->entries.begin(), sink_->entries.end(),
-                                          [&](const auto& entry) { return entry.first == level; }));
-  }
-  // Whether some line at warning level or above contains text.
-  bool Reported(const std::string& text) const {
-    return std::any_of(sink_->entries.begin(), sink_->entries.end(), [&](const auto& entry) {
-      return entry.first >= spdlog::level::warn && entry.second.find(text) != std::string::npos;
-    });
-  }
-  bool Empty() const { return sink_->entries.empty(); }
-
-private:
-  struct Sink : spdlog::sinks::base_sink<std::mutex> {
-    std::vector<std::pair<spdlog::level::level_enum, std::string>> entries;
-
-  protected:
-    void sink_it_(const spdlog::details::log_msg& message) override {
-      entries.emplace_back(message.level,
-                           std::string(message.payload.data(), message.payload.size()));
-    }
-    void flush_() override {}
-  };
-
-  std::shared_ptr<spdlog::logger> logger_;
-  std::shared_ptr<Sink> sink_;
-  spdlog::level::level_enum previousLevel_ = spdlog::level::info;
+  LogCapture() : testing::LogCapture("services") {}
 };
 
 } // namespace citybus::services_test
