@@ -34,6 +34,8 @@ public:
   ~DriverAllocations() {
     __lsan_enable();
   }
+#else
+  DriverAllocations() = default;
 #endif
   DriverAllocations(const DriverAllocations&) = delete;
   DriverAllocations& operator=(const DriverAllocations&) = delete;
