@@ -49,6 +49,7 @@ void BM_HeadlessDrive600s(benchmark::State& state) {
       BusTemplate::Build(bus, catalogue.Models().front());
     });
     engine.Scenes().LoadScene(2);
+    engine.RunFrame(kStep); // the scene is built at the start of the first frame
     const auto steps = static_cast<long>(kDriveSeconds / kStep);
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < steps; ++i) {
