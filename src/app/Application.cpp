@@ -79,6 +79,39 @@ int Application::DumpPrefs(const std::filesystem::path& dataDir) const {
   return 0;
 }
 
+std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* script) const {
+  PlatformServices& services = engine.Services();
+  const bool fixedFrames = options_.headless || options_.fixedDt.has_value();
+  const double fixedDt = options_.fixedDt.value_or(kDefaultFrameSeconds);
+  FrameTimer timer;
+  long long frames = 0;
+  while (!services.device->QuitRequested()) {
+    if (options_.frames && frames >= *options_.frames) {
+      break;
+    }
+    if (options_.seconds && engine.GetClock().UnscaledTime() + 1e-9 >= *options_.seconds) {
+      break;
+    }
+    if (script != nullptr) {
+      const ScriptRunner::Status status = script->BeforeFrame();
+      if (status == ScriptRunner::Status::Failed) {
+        std::cerr << "citybus: " << script->Failure() << '\n';
+        return std::nullopt;
+      }
+      if (status == ScriptRunner::Status::Finished) {
+        break;
+      }
+    }
+    engine.RunFrame(fixedFrames ? fixedDt : timer.Next());
+    services.audio->Update(engine.GetClock().UnscaledDeltaTime());
+    if (services.input->GetKeyDown(SDL_SCANCODE_F3)) {
+      services.render->ToggleStats();
+    }
+    ++frames;
+  }
+  return frames;
+}
+
 int Application::Run() {
   const std::filesystem::path dataDir = ResolveDataDir(options_);
   std::error_code error;
@@ -160,33 +193,9 @@ int Application::Run() {
   }
   engine.Scenes().LoadScene(BootScene::kBuildIndex);
 
-  const bool fixedFrames = options_.headless || options_.fixedDt.has_value();
-  const double fixedDt = options_.fixedDt.value_or(kDefaultFrameSeconds);
-  FrameTimer timer;
-  long long frames = 0;
-  while (!device.QuitRequested()) {
-    if (options_.frames && frames >= *options_.frames) {
-      break;
-    }
-    if (options_.seconds && engine.GetClock().UnscaledTime() + 1e-9 >= *options_.seconds) {
-      break;
-    }
-    if (script) {
-      const ScriptRunner::Status status = script->BeforeFrame();
-      if (status == ScriptRunner::Status::Failed) {
-        std::cerr << "citybus: " << script->Failure() << '\n';
-        return kScriptFailed;
-      }
-      if (status == ScriptRunner::Status::Finished) {
-        break;
-      }
-    }
-    engine.RunFrame(fixedFrames ? fixedDt : timer.Next());
-    audio->Update(engine.GetClock().UnscaledDeltaTime());
-    if (input.GetKeyDown(SDL_SCANCODE_F3)) {
-      render.ToggleStats();
-    }
-    ++frames;
+  const std::optional<long long> frames = RunFrames(engine, script ? &*script : nullptr);
+  if (!frames) {
+    return kScriptFailed;
   }
   if (window && options_.screenshot) {
     // The next frame drawn is the one written.
@@ -195,7 +204,7 @@ int Application::Run() {
   }
 
   const Scene* active = engine.Scenes().ActiveScene();
-  log->info("stopped after {} frames ({:.2f} s); active scene {} \"{}\"", frames,
+  log->info("stopped after {} frames ({:.2f} s); active scene {} \"{}\"", *frames,
             engine.GetClock().UnscaledTime(), active ? active->BuildIndex() : -1,
             active ? active->Name() : "");
   prefs->Save();

@@ -3,8 +3,12 @@
 #include "app/CommandLine.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace citybus {
+
+class Engine;
+class ScriptRunner;
 
 // The program: wires the platform services to the engine, opens the window (or not) and runs
 // the frame loop until the player quits or the run's limit is reached.
@@ -21,6 +25,9 @@ public:
 
 private:
   int DumpPrefs(const std::filesystem::path& dataDir) const;
+  // The frame loop until a quit or the run's limit; the frames run, or nothing when the
+  // script failed.
+  std::optional<long long> RunFrames(Engine& engine, ScriptRunner* script) const;
 
   Options options_;
   std::filesystem::path contentDir_;
