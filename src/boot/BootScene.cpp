@@ -1,6 +1,7 @@
 #include "boot/BootScene.h"
 
-#include "boot/AdsManager.h"
+#include "ads/AdOverlay.h"
+#include "ads/AdsManager.h"
 #include "boot/Load_Scene.h"
 #include "boot/Notify.h"
 #include "boot/loadingScreen.h"
@@ -14,12 +15,12 @@
 
 namespace citybus {
 
-BootScene::Reminders BootScene::LoadReminders(const std::filesystem::path& contentDir) {
-  const DataFile file = DataFile::Load(contentDir, "reminders.json");
-  return Reminders{file.String("/title"), file.Strings("/Content", Notify::kDays)};
-}
-
 namespace {
+
+BootScene::Reminders LoadReminders(const std::filesystem::path& contentDir) {
+  const DataFile file = DataFile::Load(contentDir, "reminders.json");
+  return BootScene::Reminders{file.String("/title"), file.Strings("/Content", Notify::kDays)};
+}
 
 // A widget under parent, placed at an anchor point of it with a size in reference pixels.
 SceneObject& Widget(Scene& scene, SceneObject& parent, const std::string& name, glm::vec2 anchor,
@@ -31,7 +32,11 @@ SceneObject& Widget(Scene& scene, SceneObject& parent, const std::string& name, 
 
 } // namespace
 
-void BootScene::Build(Scene& scene, const Reminders& reminders, const std::string& nextScene) {
+BootScene::Content BootScene::LoadContent(const std::filesystem::path& contentDir) {
+  return Content{LoadReminders(contentDir), AdsSettings::Load(contentDir)};
+}
+
+void BootScene::Build(Scene& scene, const Content& content, const std::string& nextScene) {
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
   canvas.AddComponent<loadingScreen>();
@@ -60,12 +65,14 @@ void BootScene::Build(Scene& scene, const Reminders& reminders, const std::strin
   boot.LoadingText = &percent;
   boot.VersionText = &version;
 
-  // The reminders ride on the surviving object, so leaving the app queues them in every scene.
+  // The ad overlay and the reminders ride on the surviving object, so ads show over every scene
+  // and leaving the app queues the reminders in every scene.
   SceneObject& holder = scene.CreateObject("AdsManager");
-  holder.AddComponent<AdsManager>();
+  holder.AddComponent<AdsManager>().ApplySettings(content.ads);
+  AdOverlay::Create(scene, holder);
   auto& notify = scene.CreateObject("Notify", &holder).AddComponent<Notify>();
-  notify.title = reminders.title;
-  notify.Content = reminders.texts;
+  notify.title = content.reminders.title;
+  notify.Content = content.reminders.texts;
 }
 
 } // namespace citybus

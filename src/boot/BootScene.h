@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ads/AdsSettings.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,11 +21,16 @@ public:
     std::string title;
     std::vector<std::string> texts;
   };
-  static Reminders LoadReminders(const std::filesystem::path& contentDir);
+  // What the boot scene is built from: the reminders and the ad settings (data/ads.json).
+  struct Content {
+    Reminders reminders;
+    AdsSettings ads;
+  };
+  static Content LoadContent(const std::filesystem::path& contentDir);
 
   // The loading screen with its version, bar and percentage; the boot behaviour; and the object
-  // that survives every load, with the reminders on it.
-  static void Build(Scene& scene, const Reminders& reminders,
+  // that survives every load, with its ad settings, the ad overlay and the reminders on it.
+  static void Build(Scene& scene, const Content& content,
                     const std::string& nextScene = "_MainMenu");
 };
 

@@ -2,6 +2,7 @@
 
 namespace citybus {
 
+class AdService;
 class Analytics;
 class AudioSystem;
 class Device;
@@ -25,6 +26,7 @@ struct PlatformServices {
   RenderWorld* render = nullptr;
   UiSystem* ui = nullptr;
   PhysicsWorld* physics = nullptr;
+  AdService* ads = nullptr;
 };
 
 } // namespace citybus
