@@ -9,6 +9,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 
@@ -29,11 +30,12 @@ void AddMesh(SceneObject& object, Mesh mesh, glm::vec4 colour, glm::vec3 emissiv
   object.AddComponent<MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), material);
 }
 
-void BuildBody(SceneObject& root, const BusModel& m) {
-  SceneObject& body = Child(root, "Body", {0.0f, kGroundClearance + m.size.y / 2.0f, 0.0f});
-  // Traffic brakes for this collider.
-  body.SetTag("PlayerFollow");
-  body.AddComponent<BoxCollider>(m.size);
+SceneObject& BodyObject(SceneObject& root, const BusModel& m) {
+  return Child(root, "Body", {0.0f, kGroundClearance + m.size.y / 2.0f, 0.0f});
+}
+
+// The painted shell and its glass.
+void AddBodyVisuals(SceneObject& body, const BusModel& m) {
   AddMesh(body, MeshBuilder::BevelledBox(m.size, 0.12f), glm::vec4(m.colour, 1.0f));
   const glm::vec3 glass{m.size.x + 0.02f, m.size.y * 0.35f, m.size.z * 0.82f};
   AddMesh(Child(body, "Windows", {0.0f, m.size.y * 0.12f, -m.size.z * 0.05f}),
@@ -41,6 +43,14 @@ void BuildBody(SceneObject& root, const BusModel& m) {
   const glm::vec3 windscreen{m.size.x * 0.9f, m.size.y * 0.45f, 0.04f};
   AddMesh(Child(body, "Windscreen", {0.0f, m.size.y * 0.08f, m.size.z / 2.0f + 0.01f}),
           MeshBuilder::Box(windscreen), glm::vec4(0.1f, 0.14f, 0.18f, 1.0f));
+}
+
+void BuildBody(SceneObject& root, const BusModel& m) {
+  SceneObject& body = BodyObject(root, m);
+  // Traffic brakes for this collider.
+  body.SetTag("PlayerFollow");
+  body.AddComponent<BoxCollider>(m.size);
+  AddBodyVisuals(body, m);
 }
 
 void BuildLights(SceneObject& root, const BusModel& m) {
@@ -76,42 +86,54 @@ void BuildLights(SceneObject& root, const BusModel& m) {
   }
 }
 
+struct Corner {
+  const char* collider;
+  const char* model;
+  // The top of the wheel's travel: the wheel centre when fully compressed.
+  glm::vec3 at;
+};
+
+std::array<Corner, 4> Corners(const BusModel& m) {
+  const float half = m.track / 2.0f;
+  const float top = m.wheelRadius + m.suspensionDistance * 0.5f;
+  return {{{"WheelColl_FR", "Wheel_FR", {half, top, m.frontAxle}},
+           {"WheelColl_FL", "Wheel_FL", {-half, top, m.frontAxle}},
+           {"WheelColl_BR", "Wheel_BR", {half, top, m.rearAxle}},
+           {"WheelColl_BL", "Wheel_BL", {-half, top, m.rearAxle}}}};
+}
+
+// The visible wheel, standing where the wheel sits at rest on its spring.
+Transform& BuildWheelModel(SceneObject& models, const Corner& corner, const BusModel& m) {
+  SceneObject& model =
+      Child(models, corner.model, corner.at - glm::vec3(0, m.suspensionDistance * 0.5f, 0));
+  // The tyre lies on its side: the cylinder's axis becomes the axle.
+  SceneObject& tyre = Child(model, "Tyre");
+  tyre.GetTransform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
+  AddMesh(tyre, MeshBuilder::Cylinder(m.wheelRadius, BusTemplate::kTyreWidth),
+          {0.08f, 0.08f, 0.09f, 1.0f});
+  SceneObject& hub = Child(model, "Hub", {0.0f, 0.0f, 0.0f});
+  hub.GetTransform().localRotation = tyre.GetTransform().localRotation;
+  AddMesh(hub, MeshBuilder::Cylinder(m.wheelRadius * 0.55f, BusTemplate::kTyreWidth + 0.02f),
+          {0.7f, 0.7f, 0.72f, 1.0f});
+  return model.GetTransform();
+}
+
 void BuildWheels(SceneObject& root, const BusModel& m, SimpleCarController& car) {
   SceneObject& wheels = Child(root, "Wheels");
   SceneObject& models = Child(root, "WheelModels");
-  const float half = m.track / 2.0f;
-  // A wheel's object marks the top of its travel: the wheel centre when fully compressed.
-  const float top = m.wheelRadius + m.suspensionDistance * 0.5f;
-  const struct {
-    const char* collider;
-    const char* model;
-    glm::vec3 at;
-    PhysicsWheel** wheel;
-    Transform** transform;
-  } corners[] = {
-      {"WheelColl_FR", "Wheel_FR", {half, top, m.frontAxle}, &car.WheelColl_FR, &car.Wheel_FR},
-      {"WheelColl_FL", "Wheel_FL", {-half, top, m.frontAxle}, &car.WheelColl_FL, &car.Wheel_FL},
-      {"WheelColl_BR", "Wheel_BR", {half, top, m.rearAxle}, &car.WheelColl_BR, &car.Wheel_BR},
-      {"WheelColl_BL", "Wheel_BL", {-half, top, m.rearAxle}, &car.WheelColl_BL, &car.Wheel_BL}};
-  for (const auto& corner : corners) {
-    auto& wheel = Child(wheels, corner.collider, corner.at).AddComponent<PhysicsWheel>();
+  const std::array<PhysicsWheel**, 4> physics{&car.WheelColl_FR, &car.WheelColl_FL,
+                                              &car.WheelColl_BR, &car.WheelColl_BL};
+  const std::array<Transform**, 4> visible{&car.Wheel_FR, &car.Wheel_FL, &car.Wheel_BR,
+                                           &car.Wheel_BL};
+  const std::array<Corner, 4> corners = Corners(m);
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    auto& wheel = Child(wheels, corners[i].collider, corners[i].at).AddComponent<PhysicsWheel>();
     wheel.radius = m.wheelRadius;
     wheel.suspensionDistance = m.suspensionDistance;
     wheel.suspensionSpring = SuspensionSpring{m.spring, m.damper, 0.5f};
     wheel.mass = m.wheelMass;
-    *corner.wheel = &wheel;
-    SceneObject& model =
-        Child(models, corner.model, corner.at - glm::vec3(0, m.suspensionDistance * 0.5f, 0));
-    // The tyre lies on its side: the cylinder's axis becomes the axle.
-    SceneObject& tyre = Child(model, "Tyre");
-    tyre.GetTransform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
-    AddMesh(tyre, MeshBuilder::Cylinder(m.wheelRadius, BusTemplate::kTyreWidth),
-            {0.08f, 0.08f, 0.09f, 1.0f});
-    SceneObject& hub = Child(model, "Hub", {0.0f, 0.0f, 0.0f});
-    hub.GetTransform().localRotation = tyre.GetTransform().localRotation;
-    AddMesh(hub, MeshBuilder::Cylinder(m.wheelRadius * 0.55f, BusTemplate::kTyreWidth + 0.02f),
-            {0.7f, 0.7f, 0.72f, 1.0f});
-    *corner.transform = &model.GetTransform();
+    *physics[i] = &wheel;
+    *visible[i] = &BuildWheelModel(models, corners[i], m);
   }
 }
 
@@ -156,6 +178,15 @@ void BusTemplate::Build(SceneObject& root, const BusModel& m) {
   BuildWheels(root, m, car);
   BuildLights(root, m);
   BuildCabin(root, m, car);
+}
+
+void BusTemplate::BuildShowModel(SceneObject& root, const BusModel& m) {
+  AddBodyVisuals(BodyObject(root, m), m);
+  SceneObject& models = Child(root, "WheelModels");
+  for (const Corner& corner : Corners(m)) {
+    BuildWheelModel(models, corner, m);
+  }
+  BuildLights(root, m);
 }
 
 } // namespace citybus

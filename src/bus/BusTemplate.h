@@ -15,6 +15,9 @@ public:
   static Template Make(const BusModel& model);
   // Builds the tree under root (what copying the template runs).
   static void Build(SceneObject& root, const BusModel& model);
+  // The same body, glass, wheels and lamps, to look at only: nothing of it drives, collides or
+  // is simulated, so it can stand on a display.
+  static void BuildShowModel(SceneObject& root, const BusModel& model);
 };
 
 } // namespace citybus
