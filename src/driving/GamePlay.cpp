@@ -12,4 +12,11 @@ void GamePlay::OnDestroy() {
   }
 }
 
+void GamePlay::ChangeControls(int val) {
+  Control_Index = val;
+  AssignedControl = Control_Index == 0   ? GameControl::Paddle
+                    : Control_Index == 1 ? GameControl::Steering
+                                         : GameControl::Tilt;
+}
+
 } // namespace citybus

@@ -15,6 +15,7 @@ public:
   static inline GamePlay* instance = nullptr;
 
   float steerSense = 1.0f; // steering sensitivity, 0 to 1
+  int TrafficDensity = 1;  // traffic level of the drive: 1 low, 2 medium, 3 high
   bool Accelerate = false;
   bool Brake = false;
   bool Left = false;
@@ -27,6 +28,12 @@ public:
 
   void Awake() override;
   void OnDestroy() override;
+
+  // The player's choice of steering scheme: 0 paddles, 1 the wheel, anything else tilt.
+  void ChangeControls(int val);
+
+private:
+  int Control_Index = 0; // the scheme index to apply
 };
 
 } // namespace citybus
