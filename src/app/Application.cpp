@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/GameScenes.h"
+#include "app/InteractiveProbe.h"
 #include "app/ScriptRunner.h"
 #include "boot/BootScene.h"
 #include "platform/audio/AudioSystem.h"
@@ -14,6 +15,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
+#include "platform/services/AdService.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/Device.h"
 #include "platform/services/Notifications.h"
@@ -31,6 +33,10 @@ constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
 constexpr const char* kAppIdentifier = "games.citybus.desktop";
 constexpr glm::ivec2 kWindowSize{1280, 720};
 constexpr int kScriptFailed = 3;
+
+// Taken while the program's statics are set up, before main: the start the boot time is
+// measured from.
+const InteractiveProbe::Clock::time_point kProgramStart = InteractiveProbe::Clock::now();
 
 // Real time since the last call, for windowed frames.
 class FrameTimer {
@@ -84,6 +90,7 @@ std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* sc
   const bool fixedFrames = options_.headless || options_.fixedDt.has_value();
   const double fixedDt = options_.fixedDt.value_or(kDefaultFrameSeconds);
   FrameTimer timer;
+  InteractiveProbe probe(kProgramStart);
   long long frames = 0;
   while (!services.device->QuitRequested()) {
     if (options_.frames && frames >= *options_.frames) {
@@ -104,6 +111,8 @@ std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* sc
     }
     engine.RunFrame(fixedFrames ? fixedDt : timer.Next());
     services.audio->Update(engine.GetClock().UnscaledDeltaTime());
+    services.ads->Advance(engine.GetClock().UnscaledDeltaTime());
+    probe.AfterFrame(engine, *services.ui);
     if (services.input->GetKeyDown(SDL_SCANCODE_F3)) {
       services.render->ToggleStats();
     }
@@ -133,6 +142,7 @@ int Application::Run() {
   Notifications notifications(dataDir / "notifications.json");
   Device device(
       DeviceOptions{options_.memoryMb, options_.offline, CITYBUS_VERSION, kAppIdentifier});
+  AdService ads(AdServiceOptions{.offline = options_.offline});
   QualitySettings quality;
   Input input;
   UiSystem ui;
@@ -161,7 +171,8 @@ int Application::Run() {
   // The engine goes before everything its scenes' components registered with.
   Engine engine(options_.seed);
   engine.Services() = PlatformServices{prefs.get(), &analytics,  &notifications, &device, &quality,
-                                       &input,      audio.get(), &render,        &ui,     &physics};
+                                       &input,      audio.get(), &render,        &ui,     &physics,
+                                       &ads};
   SdlEventPump events(engine, device);
   HeadlessInput scripted(engine);
   engine.SetFrameInput(window ? static_cast<FrameInput*>(&events) : &scripted);

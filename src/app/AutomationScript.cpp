@@ -19,7 +19,7 @@ const std::map<std::string, Arity>& Verbs() {
   static const std::map<std::string, Arity> verbs = {
       {"wait", {1, 1}},    {"frames", {1, 1}},  {"tap", {1, 1}},        {"press", {1, 1}},
       {"release", {1, 1}}, {"touch", {2, 4}},   {"key", {2, 2}},        {"tilt", {1, 1}},
-      {"expect", {2, 3}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}}};
+      {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}}};
   return verbs;
 }
 
@@ -72,10 +72,14 @@ bool SubcommandFits(const std::string& verb, const std::vector<std::string>& arg
     return sub == "down" || sub == "up";
   }
   if (verb == "expect") {
-    if (sub == "active" || sub == "inactive" || sub == "scene") {
+    if (sub == "active" || sub == "inactive" || sub == "interactable" || sub == "locked" ||
+        sub == "scene") {
       return args.size() == 2;
     }
-    return (sub == "text" || sub == "pref") && args.size() == 3;
+    if (sub == "pref") {
+      return args.size() == 3 || args.size() == 4;
+    }
+    return sub == "text" && args.size() == 3;
   }
   return true;
 }

@@ -240,7 +240,12 @@ bool ScriptRunner::Expect(const ScriptCommand& command) {
     return true;
   }
   if (what == "pref") {
-    return ExpectPref(command.args[1], command.args[2]);
+    const std::optional<double> within =
+        command.args.size() > 3 ? Number(command.args[3]) : std::optional<double>(1e-4);
+    if (!within) {
+      return Fail("the tolerance is not a number");
+    }
+    return ExpectPref(command.args[1], command.args[2], *within);
   }
   SceneObject* object = engine_.Scenes().Find(command.args[1]);
   if (what == "active" || what == "inactive") {
@@ -249,6 +254,16 @@ bool ScriptRunner::Expect(const ScriptCommand& command) {
       return Fail(object == nullptr ? "no such object"
                   : active          ? "it is active"
                                     : "it is inactive");
+    }
+    return true;
+  }
+  if (what == "interactable" || what == "locked") {
+    const Button* button = object == nullptr ? nullptr : object->GetComponent<Button>();
+    if (button == nullptr) {
+      return Fail("no button there");
+    }
+    if (button->Interactable() != (what == "interactable")) {
+      return Fail(button->Interactable() ? "it is interactable" : "it is locked");
     }
     return true;
   }
@@ -263,7 +278,7 @@ bool ScriptRunner::Expect(const ScriptCommand& command) {
   return true;
 }
 
-bool ScriptRunner::ExpectPref(const std::string& key, const std::string& value) {
+bool ScriptRunner::ExpectPref(const std::string& key, const std::string& value, double within) {
   const PreferenceStore& prefs = *engine_.Services().prefs;
   for (const PreferenceStore::Entry& entry : prefs.Entries()) {
     if (entry.key != key) {
@@ -271,7 +286,7 @@ bool ScriptRunner::ExpectPref(const std::string& key, const std::string& value) 
     }
     bool same = entry.text == value;
     if (entry.type == PreferenceStore::Type::Float && Number(value)) {
-      same = std::abs(prefs.GetFloat(key) - *Number(value)) <= 1e-4;
+      same = std::abs(prefs.GetFloat(key) - *Number(value)) <= within;
     }
     return same || Fail("it holds " + entry.text);
   }

@@ -39,7 +39,8 @@ private:
   bool Widget(const ScriptCommand& command);
   bool Key(const ScriptCommand& command);
   bool Expect(const ScriptCommand& command);
-  bool ExpectPref(const std::string& key, const std::string& value);
+  // A float matches within the tolerance; other types match exactly.
+  bool ExpectPref(const std::string& key, const std::string& value, double within);
   void DumpUi();
 
   bool Fail(const std::string& problem);

@@ -37,6 +37,8 @@ frames 2
 expect text Canvas/Title "Horn pressed 2"
 expect pref Coins 500
 expect pref CameFromScene 0
+expect pref Steer 0.97 0.05
+expect interactable Canvas/Horn
 dump-ui
 quit
 )";
@@ -87,6 +89,12 @@ TEST(AutomationRunTest, AFailingLineStopsTheRunWithItsNumber) {
        "walk.txt:2: expect text Canvas/Title Something else: the text is \"Fixture: route 1\""},
       {"frames 5\nexpect scene 2\n", "walk.txt:2: expect scene 2: the active scene is 3"},
       {"frames 5\nexpect pref Coins 7\n", "walk.txt:2: expect pref Coins 7: it holds 500"},
+      {"frames 5\nexpect locked Canvas/Horn\n",
+       "walk.txt:2: expect locked Canvas/Horn: it is interactable"},
+      {"frames 5\nexpect interactable Canvas/Title\n",
+       "walk.txt:2: expect interactable Canvas/Title: no button there"},
+      {"frames 5\nexpect pref Steer 0.9 0.05\n",
+       "walk.txt:2: expect pref Steer 0.9 0.05: it holds 1"},
       {"frames 5\nrelease Canvas/Horn\n",
        "walk.txt:2: release Canvas/Horn: the widget is not pressed"},
       {"frames 5\nsmash Canvas/Horn\n", "walk.txt:2: unknown command \"smash\""},

@@ -39,6 +39,8 @@ TEST(AutomationScriptTest, BadLinesAreRefusedWithTheirLineNumber) {
       {"expect text Canvas/Title\n", "walk.txt:1: wrong arguments"},
       {"expect colour Canvas/Title red\n", "walk.txt:1: wrong arguments"},
       {"key sideways Up\n", "walk.txt:1: wrong arguments"},
+      {"expect pref Coins 1 0.5 9\n", "walk.txt:1: wrong arguments"},
+      {"expect locked\n", "walk.txt:1: wrong arguments"},
       {"expect text A \"open\n", "walk.txt:1: a quote is not closed"},
   };
   for (const auto& [text, message] : cases) {

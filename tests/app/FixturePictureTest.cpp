@@ -1,13 +1,13 @@
 // The whole program draws the fixture scene in a real window under Xvfb; the picture is checked
 // by its pixels.
+#include "support/Picture.h"
 #include "support/ProgramRun.h"
 
 #include <cstdlib>
+#include <glm/glm.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
-#include <glm/glm.hpp>
-#include <stb/stb_image.h>
 
 namespace citybus {
 namespace {
@@ -16,40 +16,8 @@ using testing::ProgramOptions;
 using testing::RunProgram;
 using testing::TempDir;
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::unique_ptr<unsigned char, decltype(&stbi_image_free)> pixels{nullptr, stbi_image_free};
-
-  glm::vec3 At(int x, int y) const {
-    const unsigned char* p = pixels.get() + (static_cast<std::size_t>(y) * width + x) * 3;
-    return {p[0], p[1], p[2]};
-  }
-  // Mean colour of a square of pixels around (x, y), counted from the top-left.
-  glm::vec3 Around(int x, int y, int half = 4) const {
-    glm::vec3 sum(0.0f);
-    for (int dy = -half; dy <= half; ++dy) {
-      for (int dx = -half; dx <= half; ++dx) {
-        sum += At(x + dx, y + dy);
-      }
-    }
-    return sum / static_cast<float>((2 * half + 1) * (2 * half + 1));
-  }
-  int CountWhite(int x0, int y0, int x1, int y1) const {
-    int count = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) {
-        const glm::vec3 c = At(x, y);
-        count += (c.r > 200 && c.g > 200 && c.b > 200) ? 1 : 0;
-      }
-    }
-    return count;
-  }
-};
-
-float Brightness(glm::vec3 c) {
-  return (c.r + c.g + c.b) / 3.0f;
-}
+using testing::Brightness;
+using testing::Picture;
 
 class FixturePictureTest : public ::testing::Test {
 protected:
@@ -69,10 +37,7 @@ protected:
                     "--frames", "60", "--screenshot", file},
                    options);
     log_ = new std::string(run.err);
-    picture_ = new Picture;
-    unsigned char* pixels =
-        stbi_load(file.c_str(), &picture_->width, &picture_->height, nullptr, 3);
-    picture_->pixels.reset(pixels);
+    picture_ = new Picture(Picture::Load(file));
   }
   static void TearDownTestSuite() {
     delete picture_;

@@ -19,6 +19,8 @@ using testing::RunProgram;
 using testing::TempDir;
 using testing::WriteFile;
 
+// The boot's first-run values, and what the menu writes when it first opens: the shown tutorial,
+// the placeholder profile and, as the program ends, the garage view.
 constexpr const char* kFirstRunDump = "AmbientVol\tfloat\t0.5\n"
                                       "BusFxVol\tfloat\t0.5\n"
                                       "ButtonVol\tfloat\t0.5\n"
@@ -26,8 +28,9 @@ constexpr const char* kFirstRunDump = "AmbientVol\tfloat\t0.5\n"
                                       "CheckPoint_LevelsUnlocked_s\tint\t1\n"
                                       "Coins\tint\t500\n"
                                       "CompleteChallenges\tint\t1\n"
+                                      "DOB\tstring\t1990/1/1\n"
                                       "EngineVol\tfloat\t0.5\n"
-                                      "FirstTimePlay\tint\t0\n"
+                                      "FirstTimePlay\tint\t1\n"
                                       "FreeMode\tint\t1\n"
                                       "GameStarted\tint\t1\n"
                                       "HighWayMode\tint\t0\n"
@@ -35,13 +38,17 @@ constexpr const char* kFirstRunDump = "AmbientVol\tfloat\t0.5\n"
                                       "LevelsUnlocked_s\tint\t1\n"
                                       "LevelsUnlocked_snow\tint\t1\n"
                                       "MusicVol\tfloat\t0.5\n"
+                                      "Name\tstring\tRobin\n"
                                       "NightWeather\tint\t0\n"
                                       "Parking_LevelsUnlocked_s\tint\t1\n"
                                       "SnowWeather\tint\t0\n"
                                       "SoundEnabled\tint\t1\n"
                                       "Steer\tfloat\t1\n"
                                       "Traffic\tint\t1\n"
-                                      "Vehicle0\tstring\tUnlocked\n";
+                                      "Vehicle0\tstring\tUnlocked\n"
+                                      "distance\tfloat\t10\n"
+                                      "rotationXAxis\tfloat\t20\n"
+                                      "rotationYAxis\tfloat\t0\n";
 
 ProgramResult Boot(const TempDir& data, const ProgramOptions& options = {}) {
   return RunProgram({"--headless", "--data-dir", data.Path().string(), "--frames", "300"}, options);

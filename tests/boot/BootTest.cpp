@@ -1,4 +1,4 @@
-#include "boot/AdsManager.h"
+#include "ads/AdsManager.h"
 #include "boot/LoadMainMenu.h"
 #include "boot/Load_Scene.h"
 #include "boot/Notify.h"
@@ -6,6 +6,7 @@
 #include "platform/ui/Slider.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <map>
@@ -29,6 +30,8 @@ protected:
 TEST_F(BootTest, FreshInstallWritesExactlyTheFirstRunValuesAndReachesTheMenu) {
   StartGame();
   ASSERT_TRUE(RunUntilScene(1));
+  // The first-run values, and the menu's own on its arrival: the tutorial shown and the
+  // placeholder profile.
   const std::map<std::string, std::string> expected = {{"AmbientVol", "float 0.5"},
                                                        {"BusFxVol", "float 0.5"},
                                                        {"ButtonVol", "float 0.5"},
@@ -36,8 +39,9 @@ TEST_F(BootTest, FreshInstallWritesExactlyTheFirstRunValuesAndReachesTheMenu) {
                                                        {"CheckPoint_LevelsUnlocked_s", "int 1"},
                                                        {"Coins", "int 500"},
                                                        {"CompleteChallenges", "int 1"},
+                                                       {"DOB", "string 1990/1/1"},
                                                        {"EngineVol", "float 0.5"},
-                                                       {"FirstTimePlay", "int 0"},
+                                                       {"FirstTimePlay", "int 1"},
                                                        {"FreeMode", "int 1"},
                                                        {"GameStarted", "int 1"},
                                                        {"HighWayMode", "int 0"},
@@ -45,6 +49,7 @@ TEST_F(BootTest, FreshInstallWritesExactlyTheFirstRunValuesAndReachesTheMenu) {
                                                        {"LevelsUnlocked_s", "int 1"},
                                                        {"LevelsUnlocked_snow", "int 1"},
                                                        {"MusicVol", "float 0.5"},
+                                                       {"Name", "string Robin"},
                                                        {"NightWeather", "int 0"},
                                                        {"Parking_LevelsUnlocked_s", "int 1"},
                                                        {"SnowWeather", "int 0"},
@@ -101,6 +106,8 @@ TEST_F(BootTest, StoredValuesAreKeptOrResetAsEveryBootDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The last game goes before its store does: its menu saves the garage view as it closes.
+    engine.reset();
     prefs = PreferenceStore::InMemory();
     c.before(*prefs);
     StartGame();
@@ -126,10 +133,6 @@ TEST_F(BootTest, ProgressBarAndLabelReachTheEndWhenTheSceneIsBuilt) {
   ASSERT_NE(boot, nullptr);
   EXPECT_EQ(boot->VersionText->text, "V 9.8.7");
   EXPECT_EQ(boot->LoadingText->text, "0 %") << "the first frame shows the load just begun";
-  Frames(1);
-  EXPECT_EQ(boot->LoadingText->text, "100 %") << "built, waiting only for activation";
-  EXPECT_FLOAT_EQ(boot->Loadingbar->Value(), 1.0f);
-
   const struct {
     float progress;
     float bar;
@@ -141,6 +144,20 @@ TEST_F(BootTest, ProgressBarAndLabelReachTheEndWhenTheSceneIsBuilt) {
     EXPECT_NEAR(boot->Loadingbar->Value(), c.bar, 1e-6f) << c.progress;
     EXPECT_EQ(boot->LoadingText->text, c.text) << c.progress;
   }
+
+  // The menu is built a part a frame; the bar moves with it and is full before it opens.
+  std::vector<float> shown;
+  while (ActiveIndex() == 0 && shown.size() < 100) {
+    shown.push_back(boot->Loadingbar->Value());
+    Frames(1);
+  }
+  // The boot scene, and its bar, went with the menu's arrival.
+  ASSERT_EQ(ActiveIndex(), 1);
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+  EXPECT_GT(shown[1], 0.0f);
+  EXPECT_LT(shown[1], 1.0f) << "part of the way after the first part";
+  EXPECT_FLOAT_EQ(shown.back(), 1.0f);
 }
 
 TEST_F(BootTest, LeavingTheAppQueuesOneWeekOfRemindersAndReturningClearsThem) {
@@ -175,17 +192,15 @@ TEST_F(BootTest, ASecondBootLeavesOneSelectionHolderWithItsValues) {
   ASSERT_TRUE(RunUntilScene(1));
   AdsManager* first = AdsManager::Instance;
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->Mode, 0);
+  EXPECT_EQ(first->Mode, 2) << "the menu starts out on pick and drop";
   EXPECT_EQ(first->Weather, 0);
-  first->Mode = 2;
   first->Weather = 1;
 
   engine->Scenes().LoadScene(0);
   ASSERT_TRUE(RunUntilScene(0));
   ASSERT_TRUE(RunUntilScene(1));
   EXPECT_EQ(AdsManager::Instance, first);
-  EXPECT_EQ(first->Mode, 2);
-  EXPECT_EQ(first->Weather, 1);
+  EXPECT_EQ(first->Weather, 1) << "the menu preselects the weather the holder kept";
   int holders = 0;
   for (Behaviour* behaviour : engine->Scenes().Behaviours()) {
     holders += dynamic_cast<AdsManager*>(behaviour) != nullptr ? 1 : 0;

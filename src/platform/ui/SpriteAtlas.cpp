@@ -130,6 +130,80 @@ float Headlight(vec2 p) {
   return d;
 }
 
+float Gear(vec2 p) {
+  float d = Circle(p, vec2(0.0f), 0.62f);
+  for (int tooth = 0; tooth < 8; ++tooth) {
+    d = Union(d, Box(Turn(p, 45.0f * static_cast<float>(tooth)), vec2(0.0f, 0.72f),
+                     vec2(0.15f, 0.2f), 0.04f));
+  }
+  return Cut(d, Circle(p, vec2(0.0f), 0.26f));
+}
+
+float Speaker(vec2 p) {
+  // The horn's cone with sound waves, smaller and squarer: the sound switch.
+  float d = Polygon(p, {vec2(-0.8f, -0.26f), vec2(-0.8f, 0.26f), vec2(-0.36f, 0.26f),
+                        vec2(0.1f, 0.7f), vec2(0.1f, -0.7f), vec2(-0.36f, -0.26f)});
+  const float wedge = Polygon(p, {vec2(0.12f, 0.0f), vec2(1.3f, 1.1f), vec2(1.3f, -1.1f)});
+  d = Union(d, Intersect(Ring(p, vec2(0.12f, 0.0f), 0.38f, 0.07f), wedge));
+  return Union(d, Intersect(Ring(p, vec2(0.12f, 0.0f), 0.68f, 0.07f), wedge));
+}
+
+float Play(vec2 p) {
+  return Polygon(p, {vec2(-0.55f, -0.8f), vec2(-0.55f, 0.8f), vec2(0.8f, 0.0f)});
+}
+
+float BusSide(vec2 p) {
+  float d = Box(p, vec2(0.0f, 0.08f), vec2(0.92f, 0.5f), 0.16f);
+  for (const float x : {-0.56f, -0.12f, 0.32f}) {
+    d = Cut(d, Box(p, vec2(x, 0.24f), vec2(0.17f, 0.18f), 0.04f));
+  }
+  d = Cut(d, Box(p, vec2(0.74f, 0.08f), vec2(0.1f, 0.34f), 0.03f));
+  for (const float x : {-0.52f, 0.5f}) {
+    d = Cut(d, Circle(p, vec2(x, -0.44f), 0.26f));
+    d = Union(d, Circle(p, vec2(x, -0.44f), 0.18f));
+  }
+  return d;
+}
+
+float Sun(vec2 p) {
+  float d = Circle(p, vec2(0.0f), 0.42f);
+  for (int ray = 0; ray < 8; ++ray) {
+    d = Union(d, Segment(Turn(p, 45.0f * static_cast<float>(ray)), vec2(0.0f, 0.6f),
+                         vec2(0.0f, 0.88f), 0.08f));
+  }
+  return d;
+}
+
+float Moon(vec2 p) {
+  return Cut(Circle(p, vec2(0.0f), 0.8f), Circle(p, vec2(0.38f, 0.3f), 0.66f));
+}
+
+float Snowflake(vec2 p) {
+  float d = 1.0f;
+  for (int arm = 0; arm < 6; ++arm) {
+    const vec2 q = Turn(p, 60.0f * static_cast<float>(arm));
+    d = Union(d, Segment(q, vec2(0.0f), vec2(0.0f, 0.88f), 0.07f));
+    d = Union(d, Segment(q, vec2(0.0f, 0.5f), vec2(0.24f, 0.72f), 0.06f));
+    d = Union(d, Segment(q, vec2(0.0f, 0.5f), vec2(-0.24f, 0.72f), 0.06f));
+  }
+  return d;
+}
+
+float Grid(vec2 p) {
+  float d = 1.0f;
+  for (const float x : {-0.5f, 0.5f}) {
+    for (const float y : {-0.5f, 0.5f}) {
+      d = Union(d, Box(p, vec2(x, y), vec2(0.34f), 0.1f));
+    }
+  }
+  return d;
+}
+
+float Plus(vec2 p) {
+  return Union(Box(p, vec2(0.0f), vec2(0.78f, 0.18f), 0.06f),
+               Box(p, vec2(0.0f), vec2(0.18f, 0.78f), 0.06f));
+}
+
 std::vector<Design> Designs() {
   return {
       {"panel", 64, 24, Panel},
@@ -149,6 +223,16 @@ std::vector<Design> Designs() {
       {"indicator_left", 128, 0, IndicatorLeft},
       {"indicator_right", 128, 0, [](vec2 p) { return IndicatorLeft(vec2(-p.x, p.y)); }},
       {"headlight", 128, 0, Headlight},
+      {"star", 128, 0, [](vec2 p) { return Star(p, 0.95f, 0.4f); }},
+      {"gear", 128, 0, Gear},
+      {"speaker", 128, 0, Speaker},
+      {"play", 128, 0, Play},
+      {"bus", 128, 0, BusSide},
+      {"sun", 128, 0, Sun},
+      {"moon", 128, 0, Moon},
+      {"snowflake", 128, 0, Snowflake},
+      {"grid", 128, 0, Grid},
+      {"plus", 128, 0, Plus},
   };
 }
 

@@ -111,6 +111,10 @@ WidgetPlacement UiSystem::PlaceChild(SceneObject& object, const WidgetPlacement&
   placed.object = &object;
   const RectTransform* layout = object.GetComponent<RectTransform>();
   UiRect rect = layout != nullptr ? layout->PlaceIn(parent.rect, parent.scale) : parent.rect;
+  // The object's local position slides it (and its children) by that many reference pixels,
+  // x right and y up, so animations can move panels on and off the screen.
+  const glm::vec2 slide = glm::vec2(object.GetTransform().localPosition) * parent.scale;
+  rect = UiRect{rect.min + slide, rect.max + slide};
   const glm::vec2 pivot = layout != nullptr ? layout->PivotPoint(rect) : rect.Centre();
   // The object's scale grows or shrinks it about its pivot, children included.
   const glm::vec2 scale = glm::abs(glm::vec2(object.GetTransform().localScale));

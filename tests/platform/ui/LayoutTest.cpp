@@ -106,6 +106,19 @@ TEST_F(LayoutTest, ScaleShrinksAWidgetAndItsChildrenAboutItsPivot) {
   ExpectRect(ui.ScreenRect(*engine.Scenes().Find("Canvas/Icon/Dot")), {990, 570}, {1010, 590});
 }
 
+TEST_F(LayoutTest, LocalPositionSlidesAWidgetAndItsChildrenInReferencePixels) {
+  SetScreen({960, 540});
+  Build([&](Scene& scene) {
+    SceneObject& canvas = MakeCanvas(scene);
+    SceneObject& panel = MakeWidget(scene, canvas, "Panel", {0.5f, 0.5f}, {200, 200});
+    panel.GetTransform().localPosition = {400.0f, -100.0f, 0.0f};
+    MakeWidget(scene, panel, "Dot", {1, 1}, {40, 40});
+  });
+  // Half-size screen: 400 reference pixels right is 200 screen pixels, 100 down is 50.
+  ExpectRect(ui.ScreenRect(*engine.Scenes().Find("Canvas/Panel")), {630, 170}, {730, 270});
+  ExpectRect(ui.ScreenRect(*engine.Scenes().Find("Canvas/Panel/Dot")), {710, 250}, {730, 270});
+}
+
 TEST_F(LayoutTest, WidgetsOffTheScreenHaveNoRectangle) {
   SceneObject* hidden = nullptr;
   SceneObject* destroyed = nullptr;

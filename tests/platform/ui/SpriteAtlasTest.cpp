@@ -20,9 +20,33 @@ protected:
 };
 
 TEST_F(SpriteAtlasTest, EveryIconIsAShapeWithSmoothEdges) {
-  for (const char* name : {"panel", "circle", "ring", "arrow_up", "arrow_down", "arrow_left",
-                           "arrow_right", "pedal", "steering_wheel", "lock", "coin", "camera",
-                           "door", "horn", "indicator_left", "indicator_right", "headlight"}) {
+  for (const char* name : {"panel",
+                           "circle",
+                           "ring",
+                           "arrow_up",
+                           "arrow_down",
+                           "arrow_left",
+                           "arrow_right",
+                           "pedal",
+                           "steering_wheel",
+                           "lock",
+                           "coin",
+                           "camera",
+                           "door",
+                           "horn",
+                           "indicator_left",
+                           "indicator_right",
+                           "headlight",
+                           "star",
+                           "gear",
+                           "speaker",
+                           "play",
+                           "bus",
+                           "sun",
+                           "moon",
+                           "snowflake",
+                           "grid",
+                           "plus"}) {
     SCOPED_TRACE(name);
     const Sprite& s = Get(name);
     int solid = 0;
