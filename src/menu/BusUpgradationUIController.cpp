@@ -16,8 +16,8 @@ void BusUpgradationUIController::OnDestroy() {
   }
 }
 
-// The rows are redrawn whenever the garage opens and whenever the shown bus changes, so they
-// never show another bus's levels.
+// The rows are drawn as soon as the controller runs and again whenever the selected bus
+// changes (the garage's browsing stores it), so they never show another bus's levels.
 void BusUpgradationUIController::OnEnable() {
   CurrentEngineSpeed();
 }
