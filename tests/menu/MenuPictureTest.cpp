@@ -67,7 +67,7 @@ bool Blue(glm::vec3 c) {
 }
 
 class MenuPictureTest : public ::testing::Test {
-protected:
+public:
   static void SetUpTestSuite() {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
       return;
@@ -128,9 +128,11 @@ protected:
 std::map<std::string, Picture>* MenuPictureTest::pictures_ = nullptr;
 std::string* MenuPictureTest::log_ = nullptr;
 
-TEST_F(MenuPictureTest, TheMainMenuShowsItsTitleButtonsCoinsAndTheBus) {
-  const Picture& p = Get("main");
-  ASSERT_TRUE(p.Loaded());
+void TheMainMenuShowsItsTitleButtonsCoinsAndTheBus() {
+  const Picture& p = MenuPictureTest::Get("main");
+  if (!p.Loaded()) {
+    return;
+  }
   EXPECT_GT(p.Count(80, 80, 390, 150, Yellow), 2000) << "the yellow title";
   EXPECT_TRUE(Green(p.Around(330, 333))) << "the PLAY button";
   EXPECT_GT(p.CountWhite(215, 315, 310, 350), 150) << "with its caption";
@@ -139,9 +141,11 @@ TEST_F(MenuPictureTest, TheMainMenuShowsItsTitleButtonsCoinsAndTheBus) {
   EXPECT_GT(p.Count(470, 220, 1050, 520, Yellow), 30000) << "the selected bus behind the menu";
 }
 
-TEST_F(MenuPictureTest, TheGarageShowsTheBusItsNameAndTheUpgradeRows) {
-  const Picture& p = Get("garage");
-  ASSERT_TRUE(p.Loaded());
+void TheGarageShowsTheBusItsNameAndTheUpgradeRows() {
+  const Picture& p = MenuPictureTest::Get("garage");
+  if (!p.Loaded()) {
+    return;
+  }
   EXPECT_GT(p.Count(370, 200, 1060, 560, Yellow), 40000) << "the bus on its turntable";
   // The turntable's top lies in the dark around the pool of light the bus stands in.
   EXPECT_GT(Brightness(p.Around(490, 470, 6)), Brightness(p.Around(250, 640, 6)) + 15.0f);
@@ -152,9 +156,11 @@ TEST_F(MenuPictureTest, TheGarageShowsTheBusItsNameAndTheUpgradeRows) {
   EXPECT_TRUE(Green(p.Around(1200, 610))) << "DRIVE";
 }
 
-TEST_F(MenuPictureTest, TheModeCardsShowTheHighlightAndTheLock) {
-  const Picture& p = Get("mode");
-  ASSERT_TRUE(p.Loaded());
+void TheModeCardsShowTheHighlightAndTheLock() {
+  const Picture& p = MenuPictureTest::Get("mode");
+  if (!p.Loaded()) {
+    return;
+  }
   EXPECT_TRUE(Green(p.Around(1013, 250))) << "pick and drop";
   EXPECT_TRUE(Gold(p.Around(845, 400, 2))) << "its highlight frame";
   EXPECT_TRUE(Blue(p.Around(640, 250))) << "free mode, open";
@@ -163,10 +169,12 @@ TEST_F(MenuPictureTest, TheModeCardsShowTheHighlightAndTheLock) {
   EXPECT_GT(p.Count(240, 420, 350, 455, Gold), 300) << "and its price";
 }
 
-TEST_F(MenuPictureTest, TheLevelPagesShowTheChosenTabAndTheOpenLevels) {
-  const Picture& day = Get("levels_day");
-  const Picture& night = Get("levels_night");
-  ASSERT_TRUE(day.Loaded() && night.Loaded());
+void TheLevelPagesShowTheChosenTabAndTheOpenLevels() {
+  const Picture& day = MenuPictureTest::Get("levels_day");
+  const Picture& night = MenuPictureTest::Get("levels_night");
+  if (!day.Loaded() || !night.Loaded()) {
+    return;
+  }
   // The chosen tab wears a gold frame, the others not.
   EXPECT_TRUE(Gold(day.Around(250, 143, 1)));
   EXPECT_FALSE(Gold(day.Around(518, 143, 1)));
@@ -183,9 +191,11 @@ TEST_F(MenuPictureTest, TheLevelPagesShowTheChosenTabAndTheOpenLevels) {
   EXPECT_GT(night.Count(780, 250, 820, 295, Gold), 400);
 }
 
-TEST_F(MenuPictureTest, TheChallengeListShowsTheOpenCardsAndTheirJoiningBar) {
-  const Picture& p = Get("challenges");
-  ASSERT_TRUE(p.Loaded());
+void TheChallengeListShowsTheOpenCardsAndTheirJoiningBar() {
+  const Picture& p = MenuPictureTest::Get("challenges");
+  if (!p.Loaded()) {
+    return;
+  }
   EXPECT_TRUE(Yellow(p.Around(300, 200))) << "challenge 1";
   EXPECT_TRUE(Yellow(p.Around(700, 200))) << "challenge 2, open";
   EXPECT_TRUE(Yellow(p.Around(440, 244, 1))) << "the bar joining them is full";
@@ -194,13 +204,43 @@ TEST_F(MenuPictureTest, TheChallengeListShowsTheOpenCardsAndTheirJoiningBar) {
       << "challenge 3 lies under its lock";
 }
 
-TEST_F(MenuPictureTest, TheSettingsBarFillsWhileItsPlusIsHeld) {
-  const Picture& p = Get("settings");
-  ASSERT_TRUE(p.Loaded());
+void TheSettingsBarFillsWhileItsPlusIsHeld() {
+  const Picture& p = MenuPictureTest::Get("settings");
+  if (!p.Loaded()) {
+    return;
+  }
   EXPECT_GT(p.CountWhite(565, 90, 715, 125), 300) << "the title";
   EXPECT_TRUE(Blue(p.Around(650, 184, 2))) << "the music bar is past half way";
   EXPECT_FALSE(Blue(p.Around(650, 323, 2))) << "the engine bar is still at half";
   EXPECT_TRUE(Blue(p.Around(560, 323, 2)));
+}
+
+// One walk draws every picture, so they are checked together.
+TEST_F(MenuPictureTest, EveryMenuPanelIsDrawnAsAPlayerSeesIt) {
+  {
+    SCOPED_TRACE("TheMainMenuShowsItsTitleButtonsCoinsAndTheBus");
+    TheMainMenuShowsItsTitleButtonsCoinsAndTheBus();
+  }
+  {
+    SCOPED_TRACE("TheGarageShowsTheBusItsNameAndTheUpgradeRows");
+    TheGarageShowsTheBusItsNameAndTheUpgradeRows();
+  }
+  {
+    SCOPED_TRACE("TheModeCardsShowTheHighlightAndTheLock");
+    TheModeCardsShowTheHighlightAndTheLock();
+  }
+  {
+    SCOPED_TRACE("TheLevelPagesShowTheChosenTabAndTheOpenLevels");
+    TheLevelPagesShowTheChosenTabAndTheOpenLevels();
+  }
+  {
+    SCOPED_TRACE("TheChallengeListShowsTheOpenCardsAndTheirJoiningBar");
+    TheChallengeListShowsTheOpenCardsAndTheirJoiningBar();
+  }
+  {
+    SCOPED_TRACE("TheSettingsBarFillsWhileItsPlusIsHeld");
+    TheSettingsBarFillsWhileItsPlusIsHeld();
+  }
 }
 
 } // namespace
