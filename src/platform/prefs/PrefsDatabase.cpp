@@ -148,6 +148,16 @@ PrefsDatabase::OpenResult PrefsDatabase::OpenExisting(const fs::path& file, bool
 }
 
 PrefsDatabase::OpenResult PrefsDatabase::ReadExisting(const fs::path& file) {
+  // Without a WAL everything is in the file itself, which can then be read as it stands, with
+  // no WAL or index files made beside it. A WAL means a game may be writing: read through it.
+  std::error_code error;
+  if (!fs::exists(fs::path(file) += "-wal", error) && !error) {
+    OpenResult frozen = ReadFrozen(file);
+    if (frozen.outcome == Outcome::ReadOnly) {
+      frozen.reason = "opened for reading only";
+    }
+    return frozen;
+  }
   OpenResult result;
   int code = SQLITE_OK;
   Connection db = Connect(file.string(), SQLITE_OPEN_READONLY, code, result.reason);
