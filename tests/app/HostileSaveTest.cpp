@@ -96,6 +96,13 @@ std::vector<HostileCase> Cases() {
            kRow + "Torque/Step0/Mark\n",
        {"SelectedVehicle\tint\t0", "TorqueLevel0\tint\t1"},
        {"TorqueLevel99"}},
+      {"a balance below nothing, shown as it is and buying nothing",
+       {{"Coins", INT_MIN}},
+       "expect text Canvas/TopCoinsBar/MM_Coins \"-2147483648\"\n" + kToLevels +
+           "tap Canvas/LevelSelectionPanel/Weathers/Night/Lock\nframes 2\n"
+           "expect active Canvas/NoCoinsPanel\nexpect pref NightWeather 0\n",
+       {"Coins\tint\t-2147483648"},
+       {}},
       {"a negative selected bus with upgrades at the top of int",
        {{"SelectedVehicle", INT_MIN}, {"TorqueLevel0", INT_MAX}, {"Speed0", INT_MAX}},
        kToGarage +

@@ -86,7 +86,11 @@ private:
     }
     auto it = flat.begin();
     std::advance(it, Pick(0, static_cast<int>(flat.size()) - 1));
-    const json::json_pointer where(it.key());
+    // A leaf, or one of the lists and objects above it.
+    json::json_pointer where(it.key());
+    for (int up = Pick(0, 3); up > 0 && !where.empty(); --up) {
+      where = where.parent_pointer();
+    }
     const int how = Pick(0, 5);
     if (how == 0 && !where.empty()) {
       json& parent = root.at(where.parent_pointer());
