@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -90,6 +91,8 @@ int KillAtEveryCommit(const Action& action) {
     EXPECT_NE(side, Side::Between) << "the save holds part of the action";
     if (run.exitCode != kKilled) {
       EXPECT_EQ(side, Side::After) << "the run went to its end: " << Name(side);
+      std::cout << action.what << ": killed after each of " << commit - 1
+                << " commits, then run to its end\n";
       return commit;
     }
   }
