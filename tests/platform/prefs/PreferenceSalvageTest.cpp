@@ -13,6 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -85,6 +86,45 @@ TEST(PreferenceSalvageTest, ACorruptKeyIndexIsFoundAndEveryRowIsReadBackIntoTheF
   EXPECT_FALSE(reopened->DamagedCopy().has_value());
   EXPECT_FLOAT_EQ(reopened->GetFloat("EngineVol"), 0.75f);
   EXPECT_EQ(reopened->GetInt("Coins"), 123456);
+}
+
+TEST(PreferenceSalvageTest, TheGameBootsOnTheSalvagedRowsAndFillsInOnlyWhatWasLost) {
+  TempDir data;
+  const fs::path file = data.Path() / "prefs.sqlite3";
+  {
+    auto store = PreferenceStore::Open(file);
+    store->SetInt("Coins", 77777);
+    store->SetInt("NightWeather", 1);
+    store->SetFloat("EngineVol", 0.25f);
+    store->SetInt("FirstTimePlay", 1);
+    store->Save();
+  }
+  CorruptKeyIndex(file, "EngineVol");
+  const std::string damaged = ReadFile(file);
+  const testing::ProgramResult boot =
+      testing::RunProgram({"--headless", "--data-dir", data.Path().string(), "--frames", "60"});
+  ASSERT_EQ(boot.exitCode, 0) << boot.err;
+  EXPECT_THAT(boot.err, HasSubstr("is damaged"));
+  EXPECT_THAT(boot.err, HasSubstr("saved 4 rows from the damaged"));
+  std::vector<fs::path> copies;
+  for (const auto& entry : fs::directory_iterator(data.Path())) {
+    const std::string name = entry.path().filename().string();
+    // The copy's -wal and -shm go with it.
+    if (name.starts_with("prefs.sqlite3.damaged-") && !name.ends_with("-wal") &&
+        !name.ends_with("-shm")) {
+      copies.push_back(entry.path());
+    }
+  }
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_TRUE(ReadFile(copies[0]) == damaged) << "the damaged file is kept as it was";
+  const std::string dump =
+      testing::RunProgram({"--dump-prefs", "--data-dir", data.Path().string()}).out;
+  for (const char* line :
+       {"Coins\tint\t77777\n", "NightWeather\tint\t1\n", "EngineVol\tfloat\t0.25\n",
+        "FreeMode\tint\t1\n", "MusicVol\tfloat\t0.5\n"}) {
+    EXPECT_THAT(dump, HasSubstr(line));
+  }
+  EXPECT_THAT(dump, Not(HasSubstr("ElgineVol")));
 }
 
 TEST(PreferenceSalvageTest, AFileWithNothingReadableSalvagesNoRowsAndSaysSo) {
