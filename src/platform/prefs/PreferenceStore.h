@@ -51,7 +51,8 @@ public:
   static std::unique_ptr<PreferenceStore> OpenReadOnly(const std::filesystem::path& file,
                                                        std::string& problem);
   // Never fails the game: when the file cannot be used the reason is logged and the store runs
-  // in memory. A damaged file is moved aside (see DamagedCopy) and a fresh store started.
+  // in memory. A damaged file is moved aside (see DamagedCopy) and a fresh store started with
+  // every row that could still be read from it.
   static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file,
                                                Durability durability = Durability::Full);
 
