@@ -23,8 +23,24 @@ bool Has(const DataFile& file, const std::string& pointer) {
   return file.Root().contains(json::json_pointer(pointer));
 }
 
+// The value at the pointer; a missing one stops the load naming it.
+const json& Value(const DataFile& file, const std::string& pointer) {
+  if (!Has(file, pointer)) {
+    file.Fail(pointer, "missing");
+  }
+  return file.Root().at(json::json_pointer(pointer));
+}
+
+bool Flag(const DataFile& file, const std::string& pointer) {
+  const json& value = Value(file, pointer);
+  if (!value.is_boolean()) {
+    file.Fail(pointer, "expected true or false");
+  }
+  return value.get<bool>();
+}
+
 glm::vec3 Colour(const DataFile& file, const std::string& pointer) {
-  const json& value = file.Root().at(json::json_pointer(pointer));
+  const json& value = Value(file, pointer);
   bool ok = value.is_array() && value.size() == 3;
   glm::vec3 colour(0.0f);
   for (std::size_t i = 0; ok && i < 3; ++i) {
@@ -39,7 +55,7 @@ glm::vec3 Colour(const DataFile& file, const std::string& pointer) {
 
 // A light's colour may be brighter than white: 3 numbers from 0 to 16.
 glm::vec3 Light(const DataFile& file, const std::string& pointer) {
-  const json& value = file.Root().at(json::json_pointer(pointer));
+  const json& value = Value(file, pointer);
   bool ok = value.is_array() && value.size() == 3;
   glm::vec3 colour(0.0f);
   for (std::size_t i = 0; ok && i < 3; ++i) {
@@ -118,10 +134,7 @@ RigLight ReadRig(const DataFile& file, const std::string& at) {
   rig.intensity = Number(file, at + "/intensity", 0.0, 8.0);
   rig.pitch = Number(file, at + "/pitch", 1.0, 90.0);
   rig.yaw = Number(file, at + "/yaw", -360.0, 360.0);
-  if (!file.Root().at(json::json_pointer(at + "/shadows")).is_boolean()) {
-    file.Fail(at + "/shadows", "expected true or false");
-  }
-  rig.shadows = file.Root().at(json::json_pointer(at + "/shadows")).get<bool>();
+  rig.shadows = Flag(file, at + "/shadows");
   return rig;
 }
 
@@ -142,10 +155,7 @@ BakeLookSettings ReadBake(const DataFile& file, const std::string& at) {
   bake.shade = Light(file, at + "/shade");
   bake.range = Number(file, at + "/range", 1.0, 16.0);
   if (Has(file, at + "/lamps")) {
-    if (!file.Root().at(json::json_pointer(at + "/lamps")).is_boolean()) {
-      file.Fail(at + "/lamps", "expected true or false");
-    }
-    bake.lamps = file.Root().at(json::json_pointer(at + "/lamps")).get<bool>();
+    bake.lamps = Flag(file, at + "/lamps");
   }
   return bake;
 }
