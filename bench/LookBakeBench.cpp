@@ -27,7 +27,8 @@ void BuildJunction(const std::filesystem::path& cache) {
   Engine engine;
   RenderWorld render;
   engine.Services().render = &render;
-  engine.Scenes().Register(0, "LookTest", [](Scene& scene) { LookTestScene::Build(scene, kContent); });
+  engine.Scenes().Register(0, "LookTest",
+                           [](Scene& scene) { LookTestScene::Build(scene, kContent); });
   engine.Scenes().LoadScene(0);
   engine.RunFrame(1.0 / 60.0);
 }
@@ -54,7 +55,8 @@ BENCHMARK(BM_LookTestBuildWarm)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 
 // Deterministic 0..1 from two numbers.
 float Hash(int a, int b) {
-  std::uint32_t h = static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u;
+  std::uint32_t h =
+      static_cast<std::uint32_t>(a) * 73856093u ^ static_cast<std::uint32_t>(b) * 19349663u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -89,18 +91,25 @@ LightBakeInput CityInput(const LookData& looks) {
       AddMesh(input, packer, MeshBuilder::Plane({kBlock, kStreet}),
               corner + glm::vec3(kBlock * 0.5f, 0.0f, -kStreet * 0.5f));
       for (int k = 0; k < 5; ++k) {
-        const glm::vec3 size(14.0f + 12.0f * Hash(bx * 16 + k, bz), 8.0f + 42.0f * Hash(bz, bx * 16 + k),
+        const glm::vec3 size(14.0f + 12.0f * Hash(bx * 16 + k, bz),
+                             8.0f + 42.0f * Hash(bz, bx * 16 + k),
                              14.0f + 10.0f * Hash(k, bx + bz * 16));
-        const glm::vec3 at = corner + glm::vec3(6.0f + 19.0f * k, size.y * 0.5f, 8.0f + size.z * 0.5f +
-                                                                                    (k % 2) * 40.0f);
+        const glm::vec3 at = corner + glm::vec3(6.0f + 19.0f * k, size.y * 0.5f,
+                                                8.0f + size.z * 0.5f + (k % 2) * 40.0f);
         AddMesh(input, packer, MeshBuilder::Box(size), at);
         input.boxes.push_back({at - size * 0.5f, at + size * 0.5f});
         input.glows.push_back({at + glm::vec3(0.0f, 1.5f - size.y * 0.5f, -size.z * 0.5f),
-                               {0.0f, 0.0f, -1.0f}, {size.x, 3.0f}, {1.0f, 0.9f, 0.7f}, 5.0f, 10.0f});
+                               {0.0f, 0.0f, -1.0f},
+                               {size.x, 3.0f},
+                               {1.0f, 0.9f, 0.7f},
+                               5.0f,
+                               10.0f});
       }
       for (float d = 0.0f; d < kPitch; d += 25.0f) {
-        input.lamps.push_back({corner + glm::vec3(-4.0f, 6.0f, d), {1.0f, 0.72f, 0.38f}, 24.0f, 16.0f});
-        input.lamps.push_back({corner + glm::vec3(d, 6.0f, -4.0f), {1.0f, 0.72f, 0.38f}, 24.0f, 16.0f});
+        input.lamps.push_back(
+            {corner + glm::vec3(-4.0f, 6.0f, d), {1.0f, 0.72f, 0.38f}, 24.0f, 16.0f});
+        input.lamps.push_back(
+            {corner + glm::vec3(d, 6.0f, -4.0f), {1.0f, 0.72f, 0.38f}, 24.0f, 16.0f});
       }
     }
   }

@@ -6,7 +6,7 @@ namespace citybus {
 
 namespace {
 
-constexpr int kTextureSize = 256;
+constexpr int kTextureSize = 128;
 constexpr std::uint64_t kTextureSeed = 0x100C5ull;
 
 bool ChangesNothing(const SurfaceLook& s) {

@@ -90,7 +90,7 @@ std::shared_ptr<Texture> LookTextures::NightSky(glm::vec3 horizon, glm::vec3 zen
       glm::vec3 colour = glm::mix(horizon, zenith, std::sqrt(up));
       // Stars: fewer in the haze near the horizon, a few bright ones.
       const float chance = Hash01(seed, x, y);
-      const float density = 0.004f * std::clamp(up * 3.0f, 0.0f, 1.0f);
+      const float density = 0.01f * std::clamp(up * 3.0f, 0.0f, 1.0f);
       if (chance < density) {
         const float brightness = 0.45f + 0.55f * Hash01(seed ^ 0x57A5ull, x, y);
         colour = glm::max(colour, glm::vec3(brightness, brightness, brightness * 0.95f));

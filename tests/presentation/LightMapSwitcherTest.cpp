@@ -104,6 +104,8 @@ TEST_P(LightMapSwitcherWeatherTest, TheFirstFrameInstallsTheWeathersLookForTheWh
   EXPECT_EQ(render.sky.zenith, look.skies[l].zenith);
   EXPECT_EQ(render.ambientColour, look.ambients[l]);
   EXPECT_EQ(look.dome->CurrentMaterial(), c.look == 1 ? look.nightDome : nullptr);
+  // Without a dome material the dome hides and the gradient shows.
+  EXPECT_EQ(look.dome->Object().GetComponent<MeshRenderer>()->Enabled(), c.look == 1);
   for (std::size_t r = 0; r < 3; ++r) {
     EXPECT_EQ(look.Rigs()[r]->ActiveSelf(), r == l) << "rig " << r;
   }
