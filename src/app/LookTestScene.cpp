@@ -281,10 +281,14 @@ void BuildTreesAndShelter(Scene& scene, SceneObject& world, const Materials& m, 
 }
 
 void BuildView(Scene& scene) {
+  const char* chosen = std::getenv("CITYBUS_LOOK_VIEW");
+  const bool above = chosen != nullptr && std::string(chosen) == "above";
+  const glm::vec3 eye = above ? LookTestScene::kAboveEye : LookTestScene::kEye;
+  const glm::vec3 target = above ? LookTestScene::kAboveTarget : LookTestScene::kTarget;
   SceneObject& view = scene.CreateObject("Main Camera");
-  view.GetTransform().localPosition = LookTestScene::kEye;
-  view.GetTransform().localRotation = glm::quatLookAtLH(
-      glm::normalize(LookTestScene::kTarget - LookTestScene::kEye), glm::vec3(0.0f, 1.0f, 0.0f));
+  view.GetTransform().localPosition = eye;
+  view.GetTransform().localRotation =
+      glm::quatLookAtLH(glm::normalize(target - eye), glm::vec3(0.0f, 1.0f, 0.0f));
   auto& camera = view.AddComponent<Camera>();
   camera.fieldOfView = LookTestScene::kFieldOfView;
   camera.farClip = 700.0f;

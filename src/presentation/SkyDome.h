@@ -17,8 +17,9 @@ class SkyDome : public Behaviour {
 public:
   // The dome's radius as a share of the main camera's far plane.
   static constexpr float kFarShare = 0.9f;
-  // The dome reaches this far below the horizon, so no gap shows under it.
-  static constexpr float kBelowHorizonDegrees = 12.0f;
+  // The dome closes below the camera too, so its rim never shows from a high view (and the
+  // texture's wrap at the rim, where its bottom row meets its top, stays out of sight).
+  static constexpr float kBelowHorizonDegrees = 90.0f;
 
   // Builds the dome's renderer on `object` (hidden until a material is set).
   static SkyDome& AddTo(SceneObject& object);
@@ -28,9 +29,9 @@ public:
 
   void LateUpdate() override;
 
-  // A unit dome seen from inside: u runs round from +z towards +x, v from its lower rim (0) to
+  // A unit dome seen from inside: u runs round from +z towards +x, v from straight down (0) to
   // the zenith (1).
-  static Mesh DomeMesh(int segments = 48, int rings = 16);
+  static Mesh DomeMesh(int segments = 48, int rings = 24);
 
 private:
   MeshRenderer* renderer_ = nullptr;

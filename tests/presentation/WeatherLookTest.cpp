@@ -144,6 +144,40 @@ TEST_F(WeatherLookTest,
   EXPECT_EQ(dressed.dome->GetTransform().Position(), glm::vec3(0, 2, -20));
 }
 
+TEST_F(WeatherLookTest, LightmapPlacesTheWorldGaveAreKeptAndNewOnesComeAfterThem) {
+  Open(0, [this](Scene& scene) {
+    SceneObject& world = scene.CreateObject("World");
+    road = &Add(scene, world, "Road", MeshBuilder::Plane({40, 10}), Paint("road"), {});
+    // u along x, v along z, across the whole road.
+    for (const glm::vec3& p : road->mesh->positions) {
+      road->mesh->lightmapUvs.emplace_back((p.x + 20.0f) / 40.0f, (p.z + 5.0f) / 10.0f);
+    }
+    road->lightmapIndex = 1;
+    road->lightmapScaleOffset = {0.5f, 0.5f, 0.5f, 0.0f};
+    facade =
+        &Add(scene, world, "Facade", MeshBuilder::Box({10, 12, 10}), Paint("facade"), {11, 6, 0});
+    dressed = WeatherLook::Apply(scene, world, input, look);
+  });
+  EXPECT_EQ(road->lightmapIndex, 1);
+  EXPECT_EQ(road->lightmapScaleOffset, glm::vec4(0.5f, 0.5f, 0.5f, 0.0f));
+  EXPECT_EQ(road->Object().GetComponent<UpdateLightmaps>()->TilingOffset,
+            road->lightmapScaleOffset);
+  EXPECT_EQ(facade->lightmapIndex, 2);
+  EXPECT_EQ(dressed.lightmaps, 3);
+  // The road's quarter of lightmap 1 holds its light: darker beside the building (x = 5.5)
+  // than at the far end (x = -19), which sees the open sky like the texels no surface covers.
+  const Bitmap& day = dressed.switcher->Lightmap01_Color[1]->Pixels();
+  EXPECT_EQ(render.lightmaps.size(), 3u);
+  const auto texel = [&day](float x) {
+    const glm::vec2 uv = glm::vec2((x + 20.0f) / 40.0f, 0.5f) * 0.5f + glm::vec2(0.5f, 0.0f);
+    return day.AtFromBottom(static_cast<int>(uv.x * day.Width()),
+                            static_cast<int>(uv.y * day.Height()));
+  };
+  const glm::u8vec4 open = day.AtFromBottom(day.Width() / 4, day.Height() * 3 / 4);
+  EXPECT_LT(texel(5.5f).r + 20, texel(-19.0f).r);
+  EXPECT_NEAR(texel(-19.0f).r, open.r, 6);
+}
+
 TEST_F(WeatherLookTest, ASecondLoadOfTheSameWorldReadsItsLightFromTheCache) {
   Open(0, [this](Scene& scene) { Build(scene); });
   EXPECT_TRUE(dressed.baked);
