@@ -110,12 +110,9 @@ void BuildCorner(Scene& scene, SceneObject& world, const Materials& m, int sx, i
   const glm::vec4 alongMain = rect(x0, z0, kExtent, z0 + p);
   const glm::vec4 alongSide = rect(x0, z0 + p, x0 + p, kExtent);
   for (const glm::vec4& slab : {alongMain, alongSide}) {
-    const glm::vec3 size(slab.z - slab.x, kKerbHeight, slab.w - slab.y);
-    auto& renderer =
-        Part(scene, corner, "Pavement",
-             MeshBuilder::Plane({size.x, size.z}, {1, 1}, glm::vec2(size.x, size.z) / 3.0f),
-             m.pavement, {(slab.x + slab.z) * 0.5f, kKerbHeight, (slab.y + slab.w) * 0.5f});
-    (void)renderer;
+    const glm::vec2 size(slab.z - slab.x, slab.w - slab.y);
+    Part(scene, corner, "Pavement", MeshBuilder::Plane(size, {1, 1}, size / 3.0f), m.pavement,
+         {(slab.x + slab.z) * 0.5f, kKerbHeight, (slab.y + slab.w) * 0.5f});
   }
   const glm::vec4 kerbMain = rect(x0, z0, kExtent, z0 + 0.25f);
   const glm::vec4 kerbSide = rect(x0, z0, x0 + 0.25f, kExtent);
@@ -136,6 +133,30 @@ struct BuildingSpec {
   bool shop;
 };
 
+// A box's four walls (no top or bottom), their uvs in window-grid repeats: four windows of 3 m
+// across and four floors of 3.2 m up per repeat.
+Mesh Walls(const glm::vec3& size) {
+  Mesh walls = MeshBuilder::Box(size);
+  Mesh sides;
+  for (std::size_t t = 0; t + 2 < walls.indices.size(); t += 3) {
+    if (std::abs(walls.normals[walls.indices[t]].y) > 0.5f) {
+      continue;
+    }
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t v = walls.indices[t + k];
+      const glm::vec3 p = walls.positions[v];
+      const glm::vec3 n = walls.normals[v];
+      const float along = std::abs(n.x) > 0.5f ? p.z : p.x;
+      sides.indices.push_back(static_cast<std::uint32_t>(sides.positions.size()));
+      sides.positions.push_back(p);
+      sides.normals.push_back(n);
+      sides.uvs.emplace_back((along + size.x + size.z) / 12.0f, (p.y + size.y * 0.5f) / 12.8f);
+    }
+  }
+  sides.MarkChanged();
+  return sides;
+}
+
 // Four walls with a window grid and a flat roof; the parts share the building's object.
 void BuildBuilding(Scene& scene, SceneObject& world, const BuildingSpec& b, int index,
                    const Materials& m, LookInput& input) {
@@ -147,28 +168,7 @@ void BuildBuilding(Scene& scene, SceneObject& world, const BuildingSpec& b, int 
   auto facade = Paint("facade/" + std::to_string(index), glm::vec3(1.0f), 0.15f);
   facade->texture = ProceduralTextures::WindowGrid(style, static_cast<std::uint64_t>(index + 1));
   input.windowGrids[facade.get()] = WindowGrid{style, static_cast<std::uint64_t>(index + 1)};
-  // One texture repeat is four windows of 3 m across and four floors of 3.2 m up.
-  Mesh walls = MeshBuilder::Box(size);
-  for (std::size_t i = 0; i < walls.positions.size(); ++i) {
-    const glm::vec3 p = walls.positions[i];
-    const glm::vec3 n = walls.normals[i];
-    const float along = std::abs(n.x) > 0.5f ? p.z : p.x;
-    walls.uvs[i] = glm::vec2((along + size.x + size.z) / 12.0f, (p.y + size.y * 0.5f) / 12.8f);
-  }
-  // Walls only: drop the top and bottom faces (the roof is its own part).
-  Mesh sides;
-  for (std::size_t t = 0; t + 2 < walls.indices.size(); t += 3) {
-    if (std::abs(walls.normals[walls.indices[t]].y) < 0.5f) {
-      for (int k = 0; k < 3; ++k) {
-        const std::uint32_t v = walls.indices[t + k];
-        sides.indices.push_back(static_cast<std::uint32_t>(sides.positions.size()));
-        sides.positions.push_back(walls.positions[v]);
-        sides.normals.push_back(walls.normals[v]);
-        sides.uvs.push_back(walls.uvs[v]);
-      }
-    }
-  }
-  sides.MarkChanged();
+  Mesh sides = Walls(size);
   Part(scene, building, "Facade", std::move(sides), facade,
        centre + glm::vec3(0, b.height * 0.5f, 0));
   Part(scene, building, "Roof",
