@@ -6,6 +6,7 @@
 #include "menu/MenuScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "presentation/CameraPadScene.h"
 
 #include <system_error>
 
@@ -22,6 +23,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
+  // Another: the buses and the driving cameras, reached with --scene CameraPad.
+  scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
+                  [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {
