@@ -16,8 +16,11 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralTextures.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "presentation/CameraPadControls.h"
 #include "presentation/DrivingCameras.h"
+#include "presentation/Minimap.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
@@ -85,6 +88,22 @@ Camera* SetView(Scene& scene, const std::string& name, glm::vec3 eye, glm::vec3 
   return &camera;
 }
 
+// The map in the top-right corner: the pad's street, a cross street past the tunnel, and the
+// way to a stop down the cross street.
+void BuildMinimap(Scene& scene, Transform& bus) {
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  SceneObject& map = scene.CreateObject("Minimap", &canvas);
+  map.AddComponent<RectTransform>().SetCorner({1.0f, 1.0f}, {320.0f, 320.0f}, {-30.0f, -30.0f});
+  auto& minimap = map.AddComponent<Minimap>();
+  minimap.bus = &bus;
+  minimap.input.roads = {{{0.0f, -200.0f}, {0.0f, 200.0f}},
+                         {{-150.0f, 40.0f}, {150.0f, 40.0f}},
+                         {{60.0f, 40.0f}, {60.0f, 120.0f}, {0.0f, 150.0f}}};
+  minimap.input.route = {{0.0f, 0.0f}, {0.0f, 40.0f}, {60.0f, 40.0f}, {60.0f, 80.0f}};
+  minimap.input.target = glm::vec2(60.0f, 80.0f);
+}
+
 } // namespace
 
 void CameraPadScene::Build(Scene& scene, const std::filesystem::path& contentDir) {
@@ -116,6 +135,7 @@ void CameraPadScene::Build(Scene& scene, const std::filesystem::path& contentDir
   auto& orbit = orbitCam.AddComponent<Camera>();
   orbit.depth = 2.0f;
   DrivingCameras::Attach(mainCam, orbitCam, car);
+  BuildMinimap(scene, bus.GetTransform());
 
   auto& controls = scene.CreateObject("PadControls").AddComponent<CameraPadControls>();
   controls.bus = &car;
