@@ -75,17 +75,28 @@ void AddBeam(SceneObject& group, const Lamp& lamp) {
 SceneObject& BusLampModel::Build(SceneObject& bus, const BusLayout& l, const BusPaints& p) {
   SceneObject& lights = BusParts::Child(bus, "Lights");
   Mesh housings;
-  Mesh dark;
+  // Unlit lenses keep a shade of their colour, with no glow: clear, red and amber glass.
+  struct Glass {
+    const char* name;
+    glm::vec3 tint;
+    Mesh mesh;
+  };
+  Glass glass[] = {{"Lenses", {0.3f, 0.3f, 0.3f}, {}},
+                   {"LensesRed", {0.32f, 0.05f, 0.04f}, {}},
+                   {"LensesAmber", {0.36f, 0.22f, 0.05f}, {}}};
   for (const Lamp& lamp : Lamps(l)) {
     BusMeshes::Add(
         housings,
         BusMeshes::Block(lamp.at, lamp.size * 1.25f + glm::vec3(0.0f, 0.0f, -0.015f), 0.02f));
-    BusMeshes::Add(dark, Lens(lamp, 1.02f));
+    const bool red = lamp.colour.g < 0.1f;
+    const bool amber = !red && lamp.colour.b < 0.1f;
+    BusMeshes::Add(glass[red ? 1 : (amber ? 2 : 0)].mesh, Lens(lamp, 1.02f));
   }
   BusParts::Draw(BusParts::Child(lights, "Housings"), std::move(housings), p.metal);
-  // An unlit lens: the lamp's colour, dimmed, with no glow.
-  BusParts::Draw(BusParts::Child(lights, "Lenses"), std::move(dark),
-                 BusParts::Surface({0.28f, 0.27f, 0.26f}, 0.8f, 80.0f));
+  for (Glass& g : glass) {
+    BusParts::Draw(BusParts::Child(lights, g.name), std::move(g.mesh),
+                   BusParts::Surface(g.tint, 0.8f, 80.0f));
+  }
   for (const char* name :
        {"HeadLights", "BrakeLights", "ReverseLights", "LeftLights", "RightLights"}) {
     SceneObject& group = BusParts::Child(lights, name);

@@ -264,7 +264,8 @@ TEST_P(BusLookTest, ALampGroupGlowsOnlyWhileShown) {
     group->SetActive(false);
   }
   // What stays when all are off shows no glow.
-  for (const char* part : {"Lights/Housings", "Lights/Lenses"}) {
+  for (const char* part :
+       {"Lights/Housings", "Lights/Lenses", "Lights/LensesRed", "Lights/LensesAmber"}) {
     const MeshRenderer* r = bus->FindChild(part)->GetComponent<MeshRenderer>();
     EXPECT_TRUE(r->InWorld());
     EXPECT_EQ(r->MaterialFor(0)->emissive, glm::vec3(0.0f)) << part;
