@@ -60,9 +60,11 @@ Mesh Walls(const BusLayout& l) {
   BusMeshes::Add(mesh,
                  BusMeshes::Panel({0.0f, (l.floor + ceiling) / 2.0f, l.rear + kWall},
                                   {-half, 0.0f, 0.0f}, {0.0f, (ceiling - l.floor) / 2.0f, 0.0f}));
-  BusMeshes::Add(mesh, BusMeshes::Panel({0.0f, (l.windscreenTop + ceiling) / 2.0f, l.front - kWall},
-                                        {half, 0.0f, 0.0f},
-                                        {0.0f, (ceiling - l.windscreenTop) / 2.0f, 0.0f}));
+  if (ceiling - l.windscreenTop > 0.01f) {
+    BusMeshes::Add(mesh, BusMeshes::Panel(
+                             {0.0f, (l.windscreenTop + ceiling) / 2.0f, l.front - kWall},
+                             {half, 0.0f, 0.0f}, {0.0f, (ceiling - l.windscreenTop) / 2.0f, 0.0f}));
+  }
   return mesh;
 }
 

@@ -62,13 +62,15 @@ void AddWindows(BusLayout& l) {
     l.windows.push_back(std::move(r));
   };
   if (l.decks == 2) {
-    const float split = l.bottom + 2.15f;
+    // The lower windscreen reaches up past the driver's eye; the route display sits on the
+    // upper deck's front, under its window.
+    const float split = l.bottom + 2.35f;
     row(l.bottom + 1.0f, split - 0.2f, true);
-    row(split + 0.3f, l.top - 0.3f, false);
+    row(split + 0.5f, l.top - 0.3f, false);
     l.windscreenBottom = l.bottom + 0.6f;
-    l.windscreenTop = split - 0.55f;
-    l.signBottom = split - 0.5f;
-    l.signTop = split - 0.1f;
+    l.windscreenTop = split - 0.05f;
+    l.signBottom = split + 0.06f;
+    l.signTop = split + 0.4f;
   } else {
     row(l.bottom + 1.05f, l.top - 0.35f, true);
     // The sign stays on the flat of the front face, below the roof's rounded edge.

@@ -155,7 +155,11 @@ Mesh BusMeshes::Shell(const ShellShape& s) {
 
 Mesh BusMeshes::Panel(glm::vec3 centre, glm::vec3 halfRight, glm::vec3 halfUp) {
   Mesh mesh;
-  const glm::vec3 n = glm::normalize(glm::cross(halfUp, halfRight));
+  const glm::vec3 across = glm::cross(halfUp, halfRight);
+  if (glm::length(across) < 1e-9f) {
+    return mesh; // no area: nothing to draw, and no direction to face
+  }
+  const glm::vec3 n = glm::normalize(across);
   const std::uint32_t a = Vertex(mesh, centre - halfRight - halfUp, n, {0, 0});
   const std::uint32_t b = Vertex(mesh, centre + halfRight - halfUp, n, {1, 0});
   const std::uint32_t c = Vertex(mesh, centre + halfRight + halfUp, n, {1, 1});

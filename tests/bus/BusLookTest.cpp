@@ -4,6 +4,7 @@
 #include "bus/BusCatalogue.h"
 #include "bus/BusDoorModel.h"
 #include "bus/BusLayout.h"
+#include "bus/BusMeshes.h"
 #include "bus/BusTemplate.h"
 #include "bus/BusTextures.h"
 #include "bus/CurrentBusSetting.h"
@@ -18,6 +19,7 @@
 #include "platform/render/LocalLight.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -120,6 +122,27 @@ TEST(BusShellTest, IsClosedFacesOutwardsAndFitsTheBody) {
   }
 }
 
+// A panel is seen from the side where its right runs to the viewer's right: in this
+// left-handed world, along cross(up, right).
+TEST(BusMeshesTest, APanelFacesItsViewerAndAFlatOneIsEmpty) {
+  const Mesh panel = BusMeshes::Panel({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
+  ASSERT_FALSE(panel.Problem().has_value());
+  ASSERT_EQ(panel.TriangleCount(), 2u);
+  for (std::size_t i = 0; i < panel.indices.size(); i += 3) {
+    const glm::vec3 a = panel.positions[panel.indices[i]];
+    const glm::vec3 n = glm::cross(panel.positions[panel.indices[i + 1]] - a,
+                                   panel.positions[panel.indices[i + 2]] - a);
+    EXPECT_LT(n.z, 0.0f) << "faces a viewer on -z, who sees +x to the right";
+  }
+  for (std::size_t i = 0; i < panel.positions.size(); ++i) {
+    EXPECT_EQ(panel.normals[i], glm::vec3(0.0f, 0.0f, -1.0f));
+    EXPECT_EQ(panel.uvs[i].x, panel.positions[i].x > 0.0f ? 1.0f : 0.0f) << "u runs rightwards";
+  }
+  const Mesh flat = BusMeshes::Panel({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, glm::vec3(0.0f));
+  EXPECT_TRUE(flat.positions.empty());
+  EXPECT_FALSE(flat.Problem().has_value());
+}
+
 TEST(BusTexturesTest, TheRouteDisplayLightsItsLettersAndLeavesUnknownOnesDark) {
   EXPECT_TRUE(BusTextures::GlyphDot('1', 2, 0));
   EXPECT_FALSE(BusTextures::GlyphDot('1', 0, 0));
@@ -207,6 +230,20 @@ TEST_P(BusLookTest, TheControllerKnowsTheNamedPartsAndTheyStartHidden) {
     EXPECT_FALSE(hidden->ActiveSelf()) << hidden->Path();
   }
   EXPECT_NE(car->HoodCam->GetComponent<Camera>(), nullptr);
+}
+
+TEST_P(BusLookTest, EveryMeshIsWellFormedWithFiniteNormals) {
+  for (const MeshRenderer* r : bus->GetComponentsInChildren<MeshRenderer>(true)) {
+    const Mesh& mesh = *r->mesh;
+    ASSERT_FALSE(mesh.Problem().has_value()) << r->Object().Path() << ": " << *mesh.Problem();
+    EXPECT_GT(mesh.TriangleCount(), 0u) << r->Object().Path();
+    for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+      const glm::vec3& n = mesh.normals[i];
+      ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z))
+          << r->Object().Path() << " vertex " << i;
+      ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f) << r->Object().Path() << " vertex " << i;
+    }
+  }
 }
 
 TEST_P(BusLookTest, TheDoorStatesSwingTheLeavesOutAndBackShut) {
