@@ -34,6 +34,7 @@ float Approach(float value, float target, float fraction) {
 
 void SimpleCarController::Start() {
   Instance = this;
+  FindWorldParts();
   isGearChangedCompleted = true;
   MaxTurnForce = TurnForce;
   if (WheelColl_FR == nullptr || WheelColl_FL == nullptr || WheelColl_BR == nullptr ||
@@ -55,6 +56,11 @@ void SimpleCarController::Start() {
     r_body->centerOfMassMarker = COM;
   }
   CarIndex = Prefs().GetInt(SavedKeys::SelectedVehicle);
+  if (CurrentBusSetting::Instance != nullptr && !CurrentBusSetting::Instance->Buses.empty()) {
+    // A saved bus beyond the table drives (and opens the doors of) the nearest bus in it.
+    CarIndex =
+        std::clamp(CarIndex, 0, static_cast<int>(CurrentBusSetting::Instance->Buses.size()) - 1);
+  }
   AppliedDrag = kCoastingDrag;
   ResumeAllSounds();
   if (r_body != nullptr) {
