@@ -69,9 +69,8 @@ void DriverKeys::EscapePressed() {
       }
     }
     game.Resume();
-  } else if (Driving(game) && game.PausePanel != nullptr) {
-    game.PausePanel->SetActive(true);
-    game.Pause();
+  } else {
+    game.ShowPausePanel();
   }
 }
 

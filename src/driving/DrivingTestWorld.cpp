@@ -14,7 +14,6 @@ namespace citybus {
 namespace {
 
 constexpr float kGroundSize = 600.0f;
-constexpr float kGroundTile = 100.0f; // ground boxes of moderate size keep wheel rays exact
 
 SceneObject& Child(SceneObject& parent, const std::string& name, glm::vec3 at) {
   SceneObject& child = parent.GetScene().CreateObject(name, &parent);
@@ -28,19 +27,13 @@ void Paint(SceneObject& object, Mesh mesh, glm::vec3 colour) {
   renderer.isStatic = true;
 }
 
-// The ground the wheels roll on: tiles tagged "Grounds", so touching them is never a crash.
+// The ground the wheels roll on: one slab with no seams to catch on, tagged "Grounds", so
+// touching it is never a crash.
 void BuildGround(SceneObject& root, glm::vec3 colour) {
   SceneObject& ground = Child(root, "Ground", {0.0f, 0.0f, 0.0f});
-  const int tiles = static_cast<int>(kGroundSize / kGroundTile);
-  for (int i = 0; i < tiles; ++i) {
-    for (int j = 0; j < tiles; ++j) {
-      const glm::vec3 at{(i - tiles / 2 + 0.5f) * kGroundTile, -0.5f,
-                         (j - tiles / 2 + 0.5f) * kGroundTile + 100.0f};
-      SceneObject& tile = Child(ground, "Tile", at);
-      tile.SetTag("Grounds");
-      tile.AddComponent<BoxCollider>(glm::vec3(kGroundTile, 1.0f, kGroundTile));
-    }
-  }
+  SceneObject& slab = Child(ground, "Slab", {0.0f, -0.5f, 100.0f});
+  slab.SetTag("Grounds");
+  slab.AddComponent<BoxCollider>(glm::vec3(kGroundSize, 1.0f, kGroundSize));
   SceneObject& grass = Child(ground, "Surface", {0.0f, 0.0f, 100.0f});
   Paint(grass, MeshBuilder::Plane({kGroundSize, kGroundSize}), colour);
 }
@@ -67,6 +60,16 @@ void BuildStation(SceneObject& city) {
       Child(stations, "Shelter", DrivingTestWorld::kStation + glm::vec3(5.5f, 1.3f, 0.0f));
   Paint(shelter, MeshBuilder::BevelledBox({1.6f, 2.6f, 5.0f}, 0.08f), {0.35f, 0.55f, 0.75f});
   shelter.AddComponent<BoxCollider>(glm::vec3(1.6f, 2.6f, 5.0f));
+}
+
+// A parking finish across the road past the station.
+void BuildFinish(SceneObject& city) {
+  SceneObject& finish = Child(city, "ParkingFinish",
+                              {DrivingTestWorld::kStation.x, 0.0f, DrivingTestWorld::kFinishZ});
+  finish.SetTag("FinishPoint");
+  finish.AddComponent<BoxCollider>(glm::vec3(12.0f, 3.0f, 2.0f), glm::vec3(0.0f, 1.5f, 0.0f), true);
+  Paint(Child(finish, "Line", {0.0f, 0.015f, 0.0f}), MeshBuilder::Plane({12.0f, 0.6f}),
+        {0.95f, 0.95f, 0.95f});
 }
 
 void BuildWall(SceneObject& city) {
@@ -97,7 +100,8 @@ void BuildPoses(SceneObject& city) {
   Child(city, "FreeRunSpawnPoint", DrivingTestWorld::kFreeRunStart);
   SceneObject& poses = Child(city, "LevelsPositions", {});
   for (int i = 0; i < 15; ++i) {
-    const bool wall = i % 2 == 1 || i == 14;
+    const int entry = i + 1;
+    const bool wall = (entry % 2 == 0 && entry <= 12) || entry == 13;
     // A little apart, so each level's pose is its own.
     const glm::vec3 at = (wall ? DrivingTestWorld::kWallStart : DrivingTestWorld::kStationStart) +
                          glm::vec3(0.0f, 0.0f, -0.5f * static_cast<float>(i / 2));
@@ -112,6 +116,7 @@ DrivingTestWorld::Roots DrivingTestWorld::Build(Scene& scene) {
   BuildGround(city, {0.38f, 0.5f, 0.3f});
   BuildRoad(city, 12.0f, -60.0f, 205.0f);
   BuildStation(city);
+  BuildFinish(city);
   BuildWall(city);
   BuildBuildings(city);
   BuildPoses(city);

@@ -54,6 +54,12 @@ std::string ClockText(int seconds) {
   return "0" + std::to_string(seconds / 60) + ":" + rest;
 }
 
+// The notice's card, which holds its text.
+SceneObject& NoticeObject(const Label& text) {
+  SceneObject* card = text.Object().Parent();
+  return card != nullptr ? *card : text.Object();
+}
+
 const char* PickDropName(int weather) {
   static constexpr std::array<const char*, 3> kNames{"PickDrop_D", "PickDrop_N", "PickDrop_S"};
   return kNames[static_cast<std::size_t>(std::clamp(weather, 0, 2))];
@@ -339,13 +345,19 @@ void GamePlay::Resume() {
 
 void GamePlay::OnApplicationPause(bool paused) {
   // Leaving the window pauses the drive; only the player's Resume goes on with it.
-  if (!paused || !HasStarted() || EndPanelShowing() || Showing(PausePanel) ||
-      Showing(NoTouchPanel) || GameClock().TimeScale() == 0.0f) {
-    return;
+  if (paused && ShowPausePanel()) {
+    Log::For("driving")->info("the window lost focus; the drive is paused");
   }
-  Log::For("driving")->info("the window lost focus; the drive is paused");
+}
+
+bool GamePlay::ShowPausePanel() {
+  if (!HasStarted() || EndPanelShowing() || Showing(PausePanel) || Showing(NoTouchPanel) ||
+      GameClock().TimeScale() == 0.0f) {
+    return false;
+  }
   Show(PausePanel, true);
   Pause();
+  return true;
 }
 
 void GamePlay::FinishLevel() {
@@ -462,7 +474,7 @@ void GamePlay::ShowStopGrade(const std::string& grade, float offsetMetres) {
   stationGrades.push_back(text);
   if (StopNotice != nullptr) {
     StopNotice->text = text;
-    StopNotice->Object().SetActive(true);
+    NoticeObject(*StopNotice).SetActive(true);
     CancelInvoke("HideStopNotice");
     Invoke("HideStopNotice", kStopNoticeSeconds, [this] { HideStopNotice(); });
   }
@@ -470,7 +482,7 @@ void GamePlay::ShowStopGrade(const std::string& grade, float offsetMetres) {
 
 void GamePlay::HideStopNotice() {
   if (StopNotice != nullptr) {
-    StopNotice->Object().SetActive(false);
+    NoticeObject(*StopNotice).SetActive(false);
   }
 }
 

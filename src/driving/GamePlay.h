@@ -141,6 +141,9 @@ public:
   // remain, else the fail panel. Nothing happens once an end panel shows.
   void LevelFailed();
   bool EndPanelShowing() const;
+  // The pause panel over a running drive (Escape, a lost focus); false when there is nothing
+  // to pause: an end panel shows, a scene is loading or the drive stands still already.
+  bool ShowPausePanel();
   // The stop just graded, for the notice and the complete panel.
   void ShowStopGrade(const std::string& grade, float offsetMetres);
   void SaveAudioSettings();

@@ -71,6 +71,7 @@ void LevelInitializer::SpawnBus(int bus) {
   }
   Bus = &Scenes().Instantiate(Cars[static_cast<std::size_t>(bus)],
                               CarsParent != nullptr ? &CarsParent->Object() : nullptr);
+  Bus->SetName("Bus");
   auto* car = Bus->GetComponent<SimpleCarController>();
   if (car != nullptr) {
     car->FindWorldParts();
