@@ -350,6 +350,7 @@ void SimpleCarController::EndLevelDisplay() {
   if (game != nullptr) {
     Show(game->GamePlayCanvas, false);
     Show(game->CompletePanel, true);
+    game->ShowStationGrades();
     game->PauseEvent();
   }
 }

@@ -366,13 +366,17 @@ void GamePlay::FinishLevel() {
   }
   EngineOff();
   GameClock().SetTimeScale(0.0f);
-  if (StationGrades != nullptr) {
-    std::string list;
-    for (std::size_t i = 0; i < stationGrades.size(); ++i) {
-      list += (i > 0 ? "\n" : "") + std::to_string(i + 1) + ". " + stationGrades[i];
-    }
-    StationGrades->text = list.empty() ? "No stations served" : list;
+}
+
+void GamePlay::ShowStationGrades() {
+  if (StationGrades == nullptr) {
+    return;
   }
+  std::string list;
+  for (std::size_t i = 0; i < stationGrades.size(); ++i) {
+    list += (i > 0 ? "\n" : "") + std::to_string(i + 1) + ". " + stationGrades[i];
+  }
+  StationGrades->text = list.empty() ? "No stations served" : list;
 }
 
 void GamePlay::Next() {

@@ -146,6 +146,8 @@ public:
   bool ShowPausePanel();
   // The stop just graded, for the notice and the complete panel.
   void ShowStopGrade(const std::string& grade, float offsetMetres);
+  // Each served station's grade on the complete panel.
+  void ShowStationGrades();
   void SaveAudioSettings();
 
   // Rewards.

@@ -390,6 +390,7 @@ TEST_F(GamePlayTest, FinishingALowerDayLevelUnlocksNothing) {
   EXPECT_EQ(prefs->GetInt(SavedKeys::LevelsUnlocked_s), 7);
   EXPECT_FALSE(game->WeatherLevelsPanel->ActiveSelf());
   EXPECT_EQ(game->CompletePaneLTitle->text, "LEVEL COMPLETE");
+  EXPECT_EQ(game->StationGrades->text, "No stations served");
 }
 
 TEST_F(GamePlayTest, AStationStopKneelsOpensTheDoorsAndHandsOverAfterFourTenths) {
