@@ -6,10 +6,10 @@
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
 #include "driving/DriverKeys.h"
-#include "driving/DrivingCameras.h"
 #include "driving/DrivingHud.h"
 #include "driving/DrivingPanels.h"
 #include "driving/DrivingTestWorld.h"
+#include "driving/DrivingViews.h"
 #include "driving/EnvironmentSpawner.h"
 #include "driving/GamePlay.h"
 #include "driving/LevelInitializer.h"
@@ -91,7 +91,7 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
   auto& game = controller.AddComponent<GamePlay>();
   controller.AddComponent<DriverKeys>();
   game.LevelsData = levels.Rows();
-  const DrivingCameras::Built cameras = DrivingCameras::Build(scene);
+  const DrivingViews::Built cameras = DrivingViews::Build(scene);
   game.MainCam = cameras.mainCam;
   game.OrbitCam = cameras.orbitCam;
   co_yield 0.7f;

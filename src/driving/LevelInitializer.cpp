@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "presentation/DrivingCameras.h"
 #include "presentation/garageOrbit.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ void LevelInitializer::Awake() {
   } else if (mode == 0) {
     RoadStart(HighwaySpawnPoint, weather);
   }
+  FitCameras();
   if (AudioSystem* audio = GetEngine().Services().audio) {
     audio->SetPaused(Prefs().GetInt(SavedKeys::SoundEnabled) != 1);
   }
@@ -82,10 +84,18 @@ void LevelInitializer::SpawnBus(int bus) {
   }
   game->_currentCar = car;
   game->ChangeCamera();
-  if (game->OrbitCam != nullptr) {
-    if (auto* orbit = game->OrbitCam->GetComponentInChildren<garageOrbit>(true)) {
-      orbit->target = &Bus->GetTransform();
-    }
+}
+
+void LevelInitializer::FitCameras() {
+  GamePlay* game = GamePlay::instance;
+  if (game == nullptr || game->_currentCar == nullptr || game->MainCam == nullptr ||
+      game->OrbitCam == nullptr) {
+    return;
+  }
+  // The follow and orbit rigs trail the placed bus; the orbit looks at it.
+  DrivingCameras::Attach(*game->MainCam, *game->OrbitCam, *game->_currentCar);
+  if (auto* orbit = game->OrbitCam->GetComponentInChildren<garageOrbit>(true)) {
+    orbit->target = &Bus->GetTransform();
   }
 }
 

@@ -48,6 +48,7 @@ private:
   void RoadStart(Transform* spawnPoint, int weather);
   void StartTrafficPool(int levelValue);
   void PlaceBus(const Transform& pose);
+  void FitCameras();
 };
 
 } // namespace citybus

@@ -110,7 +110,7 @@ key up Down
 expect active Canvas/StopNotice
 expect text Canvas/StopNotice "PERFECT STOP — 0.0 m"
 expect inactive Canvas/GamePlayCanvas
-expect inactive MainCam
+expect inactive MainCamRig/MainCam
 wait 2.5
 expect inactive Canvas/StopNotice
 quit
@@ -354,7 +354,7 @@ quit
 TEST_F(DriveScriptTest, TheCameraCyclesFollowInteriorOrbitWithTheirSoundSets) {
   SeedPrefs(kReturning);
   const ProgramResult run = Play(Level("Day", 1) + R"(
-expect active MainCam
+expect active MainCamRig/MainCam
 expect inactive LevelInitializer/CarsParent/Bus/HoodCam
 key down C
 frames 2
