@@ -32,7 +32,6 @@ namespace {
 
 constexpr double kDefaultFrameSeconds = 1.0 / 60.0;
 constexpr const char* kAppIdentifier = "games.citybus.desktop";
-constexpr glm::ivec2 kWindowSize{1280, 720};
 constexpr int kScriptFailed = 3;
 
 // Taken while the program's statics are set up, before main: the start the boot time is
@@ -164,7 +163,7 @@ int Application::Run() {
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
-      window = Window::Open("citybus", kWindowSize.x, kWindowSize.y);
+      window = Window::Open("citybus", options_.windowWidth, options_.windowHeight);
     } catch (const std::runtime_error& e) {
       std::cerr << "citybus: " << e.what() << '\n';
       return 1;

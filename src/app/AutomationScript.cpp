@@ -19,7 +19,8 @@ const std::map<std::string, Arity>& Verbs() {
   static const std::map<std::string, Arity> verbs = {
       {"wait", {1, 1}},    {"frames", {1, 1}},  {"tap", {1, 1}},        {"press", {1, 1}},
       {"release", {1, 1}}, {"touch", {2, 4}},   {"key", {2, 2}},        {"tilt", {1, 1}},
-      {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}}};
+      {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
+      {"focus", {1, 1}}};
   return verbs;
 }
 
@@ -70,6 +71,9 @@ bool SubcommandFits(const std::string& verb, const std::vector<std::string>& arg
   }
   if (verb == "key") {
     return sub == "down" || sub == "up";
+  }
+  if (verb == "focus") {
+    return sub == "lost" || sub == "gained";
   }
   if (verb == "expect") {
     if (sub == "active" || sub == "inactive" || sub == "interactable" || sub == "locked" ||

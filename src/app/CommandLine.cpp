@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -121,11 +122,26 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "Run an automation script, then quit (exit 3 on a failing line)")
       ->check(CLI::ExistingFile);
   app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
+  std::string window;
+  app.add_option("--window-size", window, "The window's size in pixels, WxH (default 1280x720)")
+      ->check([](const std::string& text) {
+        int w = 0;
+        int h = 0;
+        char x = 0;
+        char rest = 0;
+        const bool ok = std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && x == 'x' &&
+                        w >= 320 && h >= 240 && w <= 7680 && h <= 4320;
+        return ok ? std::string() : "expected WxH, from 320x240 to 7680x4320";
+      });
   try {
     app.parse(argc, argv);
     if (const std::string problem = CheckNumbers(numbers, o); !problem.empty()) {
       parsed.exitCode = 1;
       parsed.message = "citybus: " + problem;
+    }
+    if (!window.empty()) {
+      char x = 0;
+      std::sscanf(window.c_str(), "%d%c%d", &o.windowWidth, &x, &o.windowHeight);
     }
   } catch (const CLI::CallForHelp&) {
     parsed.exitCode = 0;

@@ -24,6 +24,9 @@ struct Options {
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> screenshot;
+  // The window's size in pixels, "WxH" (default 1280x720).
+  int windowWidth = 1280;
+  int windowHeight = 720;
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

@@ -108,6 +108,11 @@ bool ScriptRunner::Run(const ScriptCommand& command) {
   if (verb == "expect") {
     return Expect(command);
   }
+  if (verb == "focus") {
+    // As when the window loses focus or the app goes to the background, and comes back.
+    engine_.SetApplicationPaused(command.args[0] == "lost");
+    return true;
+  }
   if (verb == "dump-ui") {
     DumpUi();
     return true;

@@ -1,8 +1,12 @@
 #include "audio/AudioManager.h"
 
+#include "audio/MusicControls.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedValues.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipLibrary.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
 #include "platform/prefs/PreferenceStore.h"
 
 namespace citybus {
@@ -20,7 +24,51 @@ void Stop(AudioSource* source) {
   }
 }
 
+AudioSource* AddSource(SceneObject& holder, const std::string& name, const char* clip, bool loop) {
+  SceneObject& object = holder.GetScene().CreateObject(name, &holder);
+  ClipRef sound = clip != nullptr ? ClipLibrary::Get(clip) : nullptr;
+  return &object.AddComponent<AudioSource>(std::move(sound), loop);
+}
+
 } // namespace
+
+AudioManager& AudioManager::Build(SceneObject& holder, int weather) {
+  auto& m = holder.AddComponent<AudioManager>();
+  const struct {
+    AudioSource* AudioManager::*source;
+    const char* name;
+    const char* clip;
+    bool loop;
+  } sources[] = {
+      {&AudioManager::Music, "Music", "DrivingMusic", true},
+      {&AudioManager::EngineSound, "EngineSound", "EngineExterior", true},
+      {&AudioManager::EngineInternalSound, "EngineInternalSound", "EngineInterior", true},
+      {&AudioManager::BrakeSound, "BrakeSound", "BrakeHiss", true},
+      {&AudioManager::CollisionSound, "CollisionSound", "CollisionCrunch", false},
+      {&AudioManager::HornSound, "HornSound", "Horn", true},
+      {&AudioManager::IndicatorSound, "IndicatorSound", "IndicatorTick", true},
+      {&AudioManager::GasFill, "GasFill", "FuelPump", true},
+      {&AudioManager::BusStop, "BusStop", "StopChime", false},
+      {&AudioManager::InternalAmbient, "InternalAmbient", "StreetInside", true},
+      {&AudioManager::Ambient, "Ambient", "StreetOutside", true},
+      {&AudioManager::Footsteps, "Footsteps", "Footsteps", true},
+      {&AudioManager::Reverse, "Reverse", "ReverseBeeper", true},
+      {&AudioManager::DoorOpen, "DoorOpen", "DoorOpen", false},
+      {&AudioManager::PressureRelease, "PressureRelease", "AirRelease", false},
+      {&AudioManager::gearShift, "gearShift", "GearShift", false},
+      {&AudioManager::uiSfx, "uiSfx", nullptr, false},
+      {&AudioManager::ButtonClick, "ButtonClick", "ButtonClick", false}};
+  for (const auto& entry : sources) {
+    m.*entry.source = AddSource(holder, entry.name, entry.clip, entry.loop);
+  }
+  m.LevelCompleted = ClipLibrary::Get("LevelCompleted");
+  m.challengeComplete = ClipLibrary::Get("ChallengeComplete");
+  // Night streets are quieter and lower; snow muffles them further.
+  const float streetPitch = weather == 2 ? 0.8f : (weather == 1 ? 0.9f : 1.0f);
+  m.Ambient->pitch = streetPitch;
+  m.InternalAmbient->pitch = streetPitch;
+  return m;
+}
 
 void AudioManager::Awake() {
   instance = this;
@@ -79,16 +127,7 @@ void AudioManager::AdjustVolumes() {
 }
 
 void AudioManager::PlayMusic() {
-  if (Music == nullptr) {
-    return;
-  }
-  if (Prefs().GetInt(SavedKeys::GameMusic, 0) == 0) {
-    Music->Pause();
-    Music->volume = 0.0f;
-  } else {
-    Music->volume = 1.0f;
-    Music->Play();
-  }
+  MusicControls::PlayMusic(Music, Prefs());
 }
 
 void AudioManager::PlayIfAllowed(AudioSource* source) {
@@ -162,14 +201,7 @@ void AudioManager::EngineInternal(bool flag) {
 }
 
 void AudioManager::ToggleMusic(bool flag) {
-  if (Music == nullptr) {
-    return;
-  }
-  if (flag) {
-    Music->Play();
-  } else {
-    Music->Stop();
-  }
+  MusicControls::ToggleMusic(Music, flag);
 }
 
 void AudioManager::ToggleHorn(bool flag) {
@@ -191,10 +223,10 @@ void AudioManager::ToggleBrakeSound(bool flag) {
   Hold(BrakeSound, flag);
 }
 void AudioManager::SlowDownMusic() {
-  SetVolume(Music, 0.2f);
+  MusicControls::SlowDownMusic(Music);
 }
 void AudioManager::HighUpMusic() {
-  SetVolume(Music, 0.5f);
+  MusicControls::HighUpMusic(Music);
 }
 void AudioManager::PlayButtonClick() {
   PlayIfAllowed(ButtonClick);

@@ -61,6 +61,10 @@ public:
   bool isReverseSoundOn = false;
   bool isIndicatorSoundOn = false;
 
+  // Sources on children of `holder` with the library's driving clips, and the controller wired
+  // to them: how the driving scene gets its sound. The street ambience follows the weather.
+  static AudioManager& Build(SceneObject& holder, int weather);
+
   void Awake() override;
   void Start() override;
   void OnDestroy() override;

@@ -1,5 +1,6 @@
 #include "audio/MenuAudioManager.h"
 
+#include "audio/MusicControls.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedValues.h"
 #include "platform/audio/AudioSource.h"
@@ -104,35 +105,19 @@ void MenuAudioManager::AdjustMusic_SoundSettings() {
 }
 
 void MenuAudioManager::PlayMusic() {
-  if (Music == nullptr) {
-    return;
-  }
-  if (Prefs().GetInt(SavedKeys::GameMusic, 0) == 0) {
-    Music->Pause();
-    Music->volume = 0.0f;
-  } else {
-    Music->volume = 1.0f;
-    Music->Play();
-  }
+  MusicControls::PlayMusic(Music, Prefs());
 }
 
 void MenuAudioManager::ToggleMusic(bool flag) {
-  if (Music == nullptr) {
-    return;
-  }
-  if (flag) {
-    Music->Play();
-  } else {
-    Music->Stop();
-  }
+  MusicControls::ToggleMusic(Music, flag);
 }
 
 void MenuAudioManager::SlowDownMusic() {
-  SetVolume(Music, 0.2f);
+  MusicControls::SlowDownMusic(Music);
 }
 
 void MenuAudioManager::HighUpMusic() {
-  SetVolume(Music, 0.5f);
+  MusicControls::HighUpMusic(Music);
 }
 
 void MenuAudioManager::PlayButtonClick() {

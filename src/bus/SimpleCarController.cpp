@@ -35,6 +35,7 @@ float Approach(float value, float target, float fraction) {
 
 void SimpleCarController::Start() {
   Instance = this;
+  FindWorldParts();
   isGearChangedCompleted = true;
   MaxTurnForce = TurnForce;
   if (WheelColl_FR == nullptr || WheelColl_FL == nullptr || WheelColl_BR == nullptr ||
@@ -55,7 +56,10 @@ void SimpleCarController::Start() {
   if (r_body != nullptr) {
     r_body->centerOfMassMarker = COM;
   }
-  CarIndex = Prefs().GetInt(SavedKeys::SelectedVehicle);
+  CarIndex = CurrentBusSetting::Instance != nullptr && !CurrentBusSetting::Instance->Buses.empty()
+                 ? SavedValues::SelectedVehicle(
+                       Prefs(), static_cast<int>(CurrentBusSetting::Instance->Buses.size()))
+                 : Prefs().GetInt(SavedKeys::SelectedVehicle);
   AppliedDrag = kCoastingDrag;
   ResumeAllSounds();
   if (r_body != nullptr) {

@@ -4,15 +4,19 @@
 #include "platform/core/Behaviour.h"
 #include "platform/physics/SuspensionSpring.h"
 
+#include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 namespace citybus {
 
 class Animator;
+class Collider;
 class PhysicsWheel;
 class RigidBody;
 class SceneObject;
 class Transform;
+struct Collision;
 
 // The player's bus: drives the rear wheels through its gears, brakes, steers the front wheels
 // under the chosen control scheme, shapes the front suspension and sets the engine pitch. All
@@ -76,6 +80,13 @@ public:
   std::vector<Transform*> PickCams;
   SceneObject* HoodCam = nullptr;
   Animator* DoorAnimator = nullptr;
+  // World events: stations, finishes, collisions, spawn triggers (SimpleCarControllerWorldEvents).
+  std::vector<Transform*> WaypointsForPassengers;
+  bool isBusSit = false;
+  int pickCamindex = 0;
+  int RemainingCoins = 0;
+  int spawncount = 0;
+  Collider* currentobjectCollider = nullptr;
 
   void Start() override;
   void FixedUpdate() override;
@@ -88,7 +99,47 @@ public:
   // The sounds held on while driving; the station and pause handling restore them here.
   void ResumeAllSounds();
 
+  // How precisely a bus stopped at a station: offsets along world x and z, bounds inclusive.
+  enum class StopGrade { Perfect, Good, Average, None };
+  static constexpr float kStationSpeed = 10.0f;   // km/h: slower than this serves a station
+  static constexpr float kCollisionSpeed = 10.0f; // km/h: slower contacts never count
+  static constexpr float kCollisionGrace = 2.0f;  // s after a counted collision
+  static constexpr float kSitStep = 0.05f;
+  static constexpr float kSitPeriod = 0.1f;
+  static constexpr float kSpawnPeriod = 8.0f;
+  static StopGrade GradeStop(const glm::vec3& station, const glm::vec3& bus);
+  static const char* GradeName(StopGrade grade);
+
+  void OnTriggerEnter(Collider& other) override;
+  void OnTriggerStay(Collider& other) override;
+  void OnCollisionEnter(const Collision& collision) override;
+  void BusSit();
+  void FinishLevel();
+  void Parking_FinishLevel();
+  void testSpawning();
+  void TogglePickCam(bool flag);
+  void OpenDoors();
+  void CloseDoors();
+  void PauseAllSounds();
+  void ToggleLeftIndicator(bool flag);
+  void ToggleRightIndicator(bool flag);
+  void ToggleDoubleIndicator(bool flag);
+  void ToggleHeadLights(bool flag);
+  // Finds the named parts the template left unset (lights, cameras, doors and their door
+  // states), so the world events work on any bus model built with the usual names.
+  void FindWorldParts();
+
 private:
+  void BusSitInvoke();
+  void Allow_CanCollide();
+  void StationStop(SceneObject& station);
+  void CountCollision();
+  void FinishPickAndDrop(int weather);
+  void PayTrip();
+  void EndLevelDisplay();
+  void FindPickCams();
+  void AddDoorStates();
+
   void CalculateSpeed();
   void SelectGear();
   void UpdateEnginePitch();

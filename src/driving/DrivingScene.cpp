@@ -1,149 +1,109 @@
 #include "driving/DrivingScene.h"
 
 #include "ads/AdsManager.h"
-#include "boot/SavedKeys.h"
-#include "boot/SavedValues.h"
+#include "audio/AudioManager.h"
 #include "bus/BusCatalogue.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
+#include "driving/DriverKeys.h"
+#include "driving/DrivingHud.h"
+#include "driving/DrivingPanels.h"
+#include "driving/DrivingTestWorld.h"
+#include "driving/DrivingViews.h"
+#include "driving/EnvironmentSpawner.h"
 #include "driving/GamePlay.h"
+#include "driving/LevelInitializer.h"
+#include "modes/LevelTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/core/SceneManager.h"
-#include "platform/physics/BoxCollider.h"
-#include "platform/prefs/PreferenceStore.h"
-#include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
-#include "platform/render/Material.h"
-#include "platform/render/MeshBuilder.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/RectTransform.h"
-
-#include <algorithm>
-#include <array>
-#include <glm/gtc/quaternion.hpp>
 
 namespace citybus {
 namespace {
 
-constexpr int kMenuScene = 1;
-
-std::string Describe(int mode, int weather, const PreferenceStore& prefs) {
-  static constexpr std::array<const char*, 3> kWeathers{"day", "night", "snow"};
-  const char* sky =
-      weather >= 0 && weather < 3 ? kWeathers[static_cast<std::size_t>(weather)] : "day";
-  switch (mode) {
-  case 2: {
-    static constexpr std::array<const char*, 3> kKeys{
-        SavedKeys::PD_CurrentLevel, SavedKeys::PD_CurrentLevel_N, SavedKeys::PD_CurrentLevel_S};
-    const int entry = prefs.GetInt(kKeys[weather >= 0 && weather < 3 ? weather : 0]);
-    return std::string("Pick and drop, ") + sky + ", level entry " + std::to_string(entry);
+// A plain look per weather until the weather looks join: day, night, snow.
+void SetLook(Engine& engine, int weather) {
+  RenderWorld* world = engine.Services().render;
+  if (world == nullptr) {
+    return;
   }
-  case 1:
-    return std::string("Free mode, ") + sky + ", challenge " +
-           std::to_string(prefs.GetInt(SavedKeys::CurrentChallenge));
-  case 4:
-    return std::string("Highway, ") + sky;
-  default:
-    return std::string("Long route, ") + sky;
-  }
-}
-
-// Back to the menu, opening the list the drive came from.
-void BackToMenu(SceneManager& scenes, PreferenceStore& prefs, int mode) {
-  prefs.SetInt(SavedKeys::CameFromScene, mode == 2 ? 3 : (mode == 1 ? 4 : 0));
-  scenes.LoadSceneAsync(kMenuScene);
-}
-
-void BuildPad(Scene& scene, int weather) {
-  const glm::vec3 ground = weather == 2 ? glm::vec3(0.9f, 0.92f, 0.95f) : glm::vec3(0.3f);
-  SceneObject& pad = scene.CreateObject("Ground");
-  pad.SetTag("Grounds");
-  auto& renderer =
-      pad.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Plane({300.0f, 300.0f})),
-                                     std::make_shared<Material>(glm::vec4(ground, 1.0f)));
-  renderer.isStatic = true;
-  SceneObject& floor = scene.CreateObject("Floor", &pad);
-  floor.GetTransform().localPosition = {0.0f, -0.5f, 0.0f};
-  floor.AddComponent<BoxCollider>(glm::vec3(300.0f, 1.0f, 300.0f));
-}
-
-void BuildView(Scene& scene, int weather) {
-  SceneObject& camera = scene.CreateObject("Main Camera");
-  const glm::vec3 eye{9.0f, 5.0f, -14.0f};
-  camera.GetTransform().localPosition = eye;
-  camera.GetTransform().localRotation =
-      glm::quatLookAtLH(glm::normalize(glm::vec3(0.0f, 1.5f, 0.0f) - eye), {0, 1, 0});
-  camera.AddComponent<Camera>();
-  SceneObject& sun = scene.CreateObject("Sun");
-  sun.GetTransform().SetEulerAngles({weather == 1 ? 20.0f : 45.0f, 30.0f, 0.0f});
-  auto& light = sun.AddComponent<DirectionalLight>();
   if (weather == 1) {
-    light.intensity = 0.25f;
+    world->sky = Sky{{0.08f, 0.09f, 0.16f}, {0.02f, 0.03f, 0.08f}};
+    world->ambientColour = {0.12f, 0.13f, 0.2f};
+    world->fog = Fog{false, {0.05f, 0.06f, 0.1f}, 40.0f, 260.0f};
+  } else if (weather == 2) {
+    world->sky = Sky{{0.82f, 0.85f, 0.9f}, {0.6f, 0.66f, 0.75f}};
+    world->ambientColour = {0.45f, 0.47f, 0.52f};
+    world->fog = Fog{false, {0.85f, 0.87f, 0.9f}, 30.0f, 220.0f};
+  } else {
+    world->sky = Sky{};
+    world->ambientColour = {0.35f, 0.37f, 0.42f};
+    world->fog = Fog{};
   }
 }
 
-void BuildOverlay(Scene& scene, const std::string& text, int mode) {
-  SceneObject& canvas = scene.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  SceneObject& title = scene.CreateObject("Title", &canvas);
-  title.AddComponent<RectTransform>().SetCorner({0.5f, 1.0f}, {1600, 100}, {0, -40});
-  auto& label = title.AddComponent<Label>();
-  label.text = text;
-  label.fontSize = 56.0f;
-  SceneObject& menu = scene.CreateObject("Menu", &canvas);
-  menu.AddComponent<RectTransform>().SetCorner({0.0f, 1.0f}, {300, 120}, {40, -160});
-  auto& image = menu.AddComponent<Image>();
-  image.sprite = "panel";
-  image.colour = {0.32f, 0.35f, 0.4f, 1.0f};
-  auto& button = menu.AddComponent<Button>();
-  SceneObject& caption = scene.CreateObject("Text", &menu);
-  caption.AddComponent<RectTransform>().Stretch();
-  auto& captionText = caption.AddComponent<Label>();
-  captionText.text = "MENU";
-  captionText.fontSize = 56.0f;
-  Engine& engine = scene.GetEngine();
-  button.onClick.push_back(
-      [&engine, mode] { BackToMenu(engine.Scenes(), *engine.Services().prefs, mode); });
+void BuildSun(Scene& scene, int weather) {
+  SceneObject& sun = scene.CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({weather == 1 ? 25.0f : 48.0f, 35.0f, 0.0f});
+  auto& light = sun.AddComponent<DirectionalLight>();
+  light.intensity = weather == 1 ? 0.25f : (weather == 2 ? 0.8f : 1.0f);
+}
+
+void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
+                           const DrivingTestWorld::Roots& world) {
+  SceneObject& holder = scene.CreateObject("LevelInitializer");
+  SceneObject& carsParent = scene.CreateObject("CarsParent", &holder);
+  auto& setup = holder.AddComponent<LevelInitializer>();
+  setup.City = world.city;
+  setup.Highway = world.highway;
+  setup.CarsParent = &carsParent.GetTransform();
+  for (const BusModel& model : catalogue.Models()) {
+    setup.Cars.push_back(BusTemplate::Make(model));
+  }
+  setup.FreeRunSpawnPoint = &world.city->FindChild("FreeRunSpawnPoint")->GetTransform();
+  setup.HighwaySpawnPoint = &world.highway->FindChild("HighwaySpawnPoint")->GetTransform();
+  for (Transform* pose : world.city->FindChild("LevelsPositions")->GetTransform().Children()) {
+    setup.LevelsPositions.push_back(&pose->Object());
+  }
 }
 
 } // namespace
 
 SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
   Engine& engine = scene.GetEngine();
-  PreferenceStore& prefs = *engine.Services().prefs;
-  const int mode = AdsManager::Instance != nullptr ? AdsManager::Instance->Mode : 0;
   const int weather = AdsManager::Instance != nullptr ? AdsManager::Instance->Weather : 0;
   const BusCatalogue catalogue = BusCatalogue::Load(contentDir);
+  const LevelTable levels = LevelTable::Load(contentDir);
   co_yield 0.2f;
 
-  BuildPad(scene, weather);
-  BuildView(scene, weather);
-  if (RenderWorld* world = engine.Services().render) {
-    // The world's look is shared by every scene, so each scene sets its own.
-    const bool night = weather == 1;
-    world->sky = night ? Sky{{0.08f, 0.09f, 0.16f}, {0.02f, 0.03f, 0.08f}} : Sky{};
-    world->ambientColour = night ? glm::vec3(0.12f, 0.13f, 0.2f) : glm::vec3(0.35f, 0.37f, 0.42f);
-    world->fog = Fog{};
-  }
+  const DrivingTestWorld::Roots world = DrivingTestWorld::Build(scene);
+  SetLook(engine, weather);
+  BuildSun(scene, weather);
   co_yield 0.5f;
 
+  // Creation order is waking order: the sound and GamePlay are published before the level
+  // set-up spawns the bus.
+  AudioManager::Build(scene.CreateObject("AudioManager"), weather);
   scene.CreateObject("BusSettings").AddComponent<CurrentBusSetting>().Buses = catalogue.Records();
-  scene.CreateObject("GamePlay").AddComponent<GamePlay>();
-  const int last = static_cast<int>(catalogue.Count()) - 1;
-  // The same reading as the garage's and the bus's, so a bus the list lacks is bus 0 for all.
-  const int selected = SavedValues::SelectedVehicle(prefs, last + 1);
-  SceneObject& bus = scene.CreateObject("Bus");
-  bus.GetTransform().localPosition = {0.0f, 0.3f, 0.0f};
-  BusTemplate::Build(bus, catalogue.Models()[static_cast<std::size_t>(selected)]);
-  co_yield 0.8f;
+  SceneObject& controller = scene.CreateObject("GamePlay");
+  auto& game = controller.AddComponent<GamePlay>();
+  controller.AddComponent<DriverKeys>();
+  game.LevelsData = levels.Rows();
+  const DrivingViews::Built cameras = DrivingViews::Build(scene);
+  game.MainCam = cameras.mainCam;
+  game.OrbitCam = cameras.orbitCam;
+  co_yield 0.7f;
 
-  BuildOverlay(scene, Describe(mode, weather, prefs), mode);
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  DrivingHud::Build(canvas, game);
+  DrivingPanels::Build(scene, canvas, game);
+  co_yield 0.9f;
+
+  scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
+  BuildLevelInitializer(scene, catalogue, world);
 }
 
 } // namespace citybus

@@ -8,9 +8,9 @@ namespace citybus {
 
 class Scene;
 
-// The driving scene as it stands for now: the selected bus on a test pad under the chosen
-// weather's sky, a line saying what was chosen, and the way back to the menu. Built in parts,
-// so the menu's loading bar moves with it.
+// The driving scene, build index 2: the world, the sound, GamePlay with its cameras, HUD and
+// panels, and the level set-up that spawns the chosen bus for the chosen mode and weather.
+// Built in parts, so the menu's loading bar moves with it.
 class DrivingScene {
 public:
   static constexpr int kBuildIndex = 2;

@@ -263,7 +263,7 @@ quit
 }
 
 TEST_F(MenuScriptTest, ComingBackFromADriveOpensTheListItCameFrom) {
-  SeedPrefs(kTutorialSeen);
+  SeedPrefs({{{"FirstTimePlay", 1}, {"FirstTime", 1}}});
   const ProgramResult run = Play(std::string(kMenuUp) + R"(
 tap Canvas/MainMenuPanel/Side/Play
 wait 0.6
@@ -272,15 +272,17 @@ wait 0.6
 tap Canvas/LevelSelectionPanel/DayPage/Level1
 wait 1
 expect scene 2
-tap Canvas/Menu
+# the pause panel's way out goes to the main menu
+tap Canvas/GamePlayCanvas/Pause
+frames 2
+tap Canvas/PausePanel/Card/Menu
 wait 1
 expect scene 1
-expect pref CameFromScene 3
-expect active Canvas/LevelSelectionPanel
-expect inactive Canvas/MainMenuPanel
+expect pref CameFromScene 0
+expect active Canvas/MainMenuPanel
 wait 0.5
 expect inactive Canvas/NoTouchPanel
-tap Canvas/LevelSelectionPanel/Back
+tap Canvas/MainMenuPanel/Side/Play
 wait 0.6
 expect active Canvas/ModeSelectionPanel
 tap Canvas/ModeSelectionPanel/FreeMode/Button
@@ -290,7 +292,11 @@ tap Canvas/EnvirnomentSelectionPanel/Challenge1
 wait 1
 expect scene 2
 expect pref CurrentChallenge 1
-tap Canvas/Menu
+# over the parking finish: Next goes back to the challenge list
+key down Up
+wait 19
+key up Up
+tap Canvas/CompletePanel/Card/Next
 wait 1
 expect scene 1
 expect pref CameFromScene 4
@@ -304,22 +310,22 @@ quit
 TEST_F(MenuScriptTest, AChallengeNumberPicksItsWeather) {
   // The progress group is written whole unless the night counter is there already.
   SeedPrefs({{{"FirstTimePlay", 1},
+              {"FirstTime", 1},
               {"LevelsUnlocked_night", 1},
               {"FreeMode", 1},
               {"CompleteChallenges", 10}}});
-  std::string script = std::string(kMenuUp) + R"(
-tap Canvas/MainMenuPanel/Side/Play
-wait 0.6
-tap Canvas/ModeSelectionPanel/FreeMode/Button
-wait 0.6
-)";
-  // Each challenge's drive comes back to the list, where the next one is chosen.
+  std::string script = std::string(kMenuUp);
+  // Each challenge's drive goes back to the menu through the pause panel, and on to the list.
   for (const auto& [challenge, weather] :
        std::vector<std::pair<int, int>>{{3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 2}}) {
-    script += "wait 0.5\ntap Canvas/EnvirnomentSelectionPanel/Challenge" +
+    script += "wait 0.5\ntap Canvas/MainMenuPanel/Side/Play\nwait 0.6\n"
+              "tap Canvas/ModeSelectionPanel/FreeMode/Button\nwait 0.6\n"
+              "tap Canvas/EnvirnomentSelectionPanel/Challenge" +
               std::to_string(challenge) + "\nwait 1\nexpect scene 2\nexpect pref Weather " +
               std::to_string(weather) + "\nexpect pref CurrentChallenge " +
-              std::to_string(challenge) + "\ntap Canvas/Menu\nwait 1\nexpect scene 1\n";
+              std::to_string(challenge) +
+              "\ntap Canvas/GamePlayCanvas/Pause\nframes 2\ntap Canvas/PausePanel/Card/Menu\n"
+              "wait 1\nexpect scene 1\n";
   }
   script += "quit\n";
   const ProgramResult run = Play(script);

@@ -53,12 +53,20 @@ protected:
     prefs->SetInt("Traffic", 1);
   }
 
+  // A drive's controller whose level never starts (its first frame would apply the saved
+  // scheme itself): only the panel moves its fields here.
+  static GamePlay& AddGamePlay(Scene& scene) {
+    auto& game = scene.CreateObject("GamePlay").AddComponent<GamePlay>();
+    game.SetEnabled(false);
+    return game;
+  }
+
   // withDrive also puts a GamePlay in the menu, to show the menu leaves it alone.
   void OpenMenu(bool withDrive = false) {
     engine.Scenes().Register(kMenu, "_MainMenu", [this, withDrive](Scene& scene) {
       menuSound = &MenuAudioManager::Build(scene.CreateObject("MenuAudio"));
       if (withDrive) {
-        gamePlay = &scene.CreateObject("GamePlay").AddComponent<GamePlay>();
+        gamePlay = &AddGamePlay(scene);
       }
       BuildPanel(scene);
     });
@@ -67,7 +75,7 @@ protected:
 
   void OpenDrive() {
     engine.Scenes().Register(kDriving, "Driving", [this](Scene& scene) {
-      gamePlay = &scene.CreateObject("GamePlay").AddComponent<GamePlay>();
+      gamePlay = &AddGamePlay(scene);
       SceneObject& holder = scene.CreateObject("AudioManager");
       driveSound = &holder.AddComponent<AudioManager>();
       const ClipRef tone = ClipLibrary::Get("DrivingMusic");

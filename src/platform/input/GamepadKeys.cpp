@@ -44,6 +44,27 @@ void GamepadKeys::Button(SDL_JoystickID pad, SDL_GameControllerButton button, bo
   case SDL_CONTROLLER_BUTTON_Y:
     state.y = down;
     break;
+  case SDL_CONTROLLER_BUTTON_X:
+    state.x = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_START:
+    state.start = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_BACK:
+    state.back = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    state.leftShoulder = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+    state.rightShoulder = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    state.padUp = down;
+    break;
+  case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    state.padDown = down;
+    break;
   default:
     break;
   }
@@ -62,9 +83,21 @@ bool GamepadKeys::Holds(const Pad& pad, SDL_Scancode key) {
   case SDL_SCANCODE_SPACE:
     return pad.a;
   case SDL_SCANCODE_ESCAPE:
-    return pad.b;
+    return pad.b || pad.start;
   case SDL_SCANCODE_C:
     return pad.y;
+  case SDL_SCANCODE_R:
+    return pad.x;
+  case SDL_SCANCODE_Z:
+    return pad.leftShoulder;
+  case SDL_SCANCODE_X:
+    return pad.rightShoulder;
+  case SDL_SCANCODE_V:
+    return pad.back;
+  case SDL_SCANCODE_L:
+    return pad.padUp;
+  case SDL_SCANCODE_O:
+    return pad.padDown;
   default:
     return false;
   }

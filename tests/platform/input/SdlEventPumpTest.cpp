@@ -191,6 +191,13 @@ TEST_F(SdlEventPumpTest, AGameControllerHoldsTheKeysItStandsIn) {
       {"A", button(SDL_CONTROLLER_BUTTON_A), SDL_SCANCODE_SPACE},
       {"B", button(SDL_CONTROLLER_BUTTON_B), SDL_SCANCODE_ESCAPE},
       {"Y", button(SDL_CONTROLLER_BUTTON_Y), SDL_SCANCODE_C},
+      {"X", button(SDL_CONTROLLER_BUTTON_X), SDL_SCANCODE_R},
+      {"Start", button(SDL_CONTROLLER_BUTTON_START), SDL_SCANCODE_ESCAPE},
+      {"Back", button(SDL_CONTROLLER_BUTTON_BACK), SDL_SCANCODE_V},
+      {"left shoulder", button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER), SDL_SCANCODE_Z},
+      {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), SDL_SCANCODE_X},
+      {"d-pad up", button(SDL_CONTROLLER_BUTTON_DPAD_UP), SDL_SCANCODE_L},
+      {"d-pad down", button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), SDL_SCANCODE_O},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
