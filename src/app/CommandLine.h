@@ -24,6 +24,8 @@ struct Options {
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> screenshot;
+  // The world viewer's look: "day", "night" or "snow".
+  std::string weather = "day";
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

@@ -1,6 +1,7 @@
 #include "app/GameScenes.h"
 
 #include "app/FixtureScene.h"
+#include "app/WorldViewerScene.h"
 #include "boot/BootScene.h"
 #include "driving/DrivingScene.h"
 #include "menu/MenuScene.h"
@@ -11,7 +12,8 @@
 
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
-                        const std::string& startScene) {
+                        const std::string& startScene, const std::string& weather,
+                        std::uint32_t seed) {
   scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene](Scene& scene) {
     BootScene::Build(scene, BootScene::LoadContent(contentDir), startScene);
   });
@@ -22,6 +24,16 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
+  // The world viewers: --scene City, --scene Highway.
+  const auto look = WorldViewerScene::ParseWeather(weather);
+  scenes.Register(WorldViewerScene::kCityBuildIndex, WorldViewerScene::kCityName,
+                  [contentDir, look, seed](Scene& scene) {
+                    WorldViewerScene::Build(scene, contentDir, false, look, seed);
+                  });
+  scenes.Register(WorldViewerScene::kHighwayBuildIndex, WorldViewerScene::kHighwayName,
+                  [contentDir, look, seed](Scene& scene) {
+                    WorldViewerScene::Build(scene, contentDir, true, look, seed);
+                  });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {

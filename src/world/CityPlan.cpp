@@ -517,6 +517,13 @@ void CityPlan::PlaceBuildings(std::uint32_t seed) {
       const float depthE = dice.Range(14.0f, 22.0f);
       addRow({{block.min.x, inner0}, {block.min.x + depthW, inner1}}, false, 4, mainStreet(west));
       addRow({{block.max.x - depthE, inner0}, {block.max.x, inner1}}, false, 8, mainStreet(east));
+      // A few trees in the courtyard behind the fronts.
+      const glm::vec2 yard0{block.min.x + depthW + 4.0f, inner0 + 3.0f};
+      const glm::vec2 yard1{block.max.x - depthE - 4.0f, inner1 - 3.0f};
+      for (int t = 0; t < 7 && yard1.x > yard0.x && yard1.y > yard0.y; ++t) {
+        trees_.push_back({{dice.Range(yard0.x, yard1.x), 0.0f, dice.Range(yard0.y, yard1.y)},
+                          dice.Range(6.0f, 10.0f), dice.Range(2.4f, 3.8f)});
+      }
     }
   }
   for (const BuildingPlan& b : buildings_) {
@@ -590,9 +597,17 @@ void CityPlan::PlaceViewpoints() {
     viewpoints_.push_back({std::move(name), eye, target});
   };
   if (!signals_.empty()) {
-    const Junction& j = grid_.Junctions()[static_cast<std::size_t>(signals_.front().junction)];
+    // The signalised junction nearest the middle of the city.
+    const SignalJunctionPlan* nearest = &signals_.front();
+    for (const SignalJunctionPlan& s : signals_) {
+      if (glm::length(grid_.Junctions()[static_cast<std::size_t>(s.junction)].centre) <
+          glm::length(grid_.Junctions()[static_cast<std::size_t>(nearest->junction)].centre)) {
+        nearest = &s;
+      }
+    }
+    const Junction& j = grid_.Junctions()[static_cast<std::size_t>(nearest->junction)];
     const glm::vec3 c{j.centre.x, 0.0f, j.centre.y};
-    add("junction", c + glm::vec3(-38.0f, 14.0f, -46.0f), c);
+    add("junction", c + glm::vec3(-52.0f, 9.0f, -6.0f), c + glm::vec3(0, 1.0f, 0));
   }
   if (!stations_.empty()) {
     const StationPlan& s = stations_.front();
