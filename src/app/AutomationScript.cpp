@@ -19,7 +19,8 @@ const std::map<std::string, Arity>& Verbs() {
   static const std::map<std::string, Arity> verbs = {
       {"wait", {1, 1}},    {"frames", {1, 1}},  {"tap", {1, 1}},        {"press", {1, 1}},
       {"release", {1, 1}}, {"touch", {2, 4}},   {"key", {2, 2}},        {"tilt", {1, 1}},
-      {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}}, {"view", {1, 1}}};
+      {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
+      {"view", {1, 1}}};
   return verbs;
 }
 

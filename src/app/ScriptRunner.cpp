@@ -1,7 +1,6 @@
 #include "app/ScriptRunner.h"
 
 #include "app/WorldViewer.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"

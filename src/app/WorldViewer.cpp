@@ -27,7 +27,9 @@ bool WorldViewer::JumpTo(const std::string& name) {
   return true;
 }
 
-void WorldViewer::Apply() { GetTransform().SetEulerAngles({pitch_, yaw_, 0.0f}); }
+void WorldViewer::Apply() {
+  GetTransform().SetEulerAngles({pitch_, yaw_, 0.0f});
+}
 
 void WorldViewer::Update() {
   const Input* input = GetEngine().Services().input;

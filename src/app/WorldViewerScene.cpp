@@ -83,8 +83,8 @@ WorldViewerScene::Weather WorldViewerScene::ParseWeather(const std::string& name
 
 void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentDir, bool highway,
                              Weather weather, std::uint32_t seed) {
-  SceneObject& root = highway ? BuildHighway(scene, contentDir, seed)
-                              : BuildCity(scene, contentDir, seed);
+  SceneObject& root =
+      highway ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
   SceneObject& sunObject = scene.CreateObject("Sun");
   sunObject.GetTransform().SetEulerAngles({42.0f, 35.0f, 0.0f});
   auto& sun = sunObject.AddComponent<DirectionalLight>();

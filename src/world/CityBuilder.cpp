@@ -22,7 +22,9 @@ constexpr float kKerbHeight = 0.15f;
 constexpr float kPaint = 0.012f;
 constexpr glm::vec2 kPavingTile{3.0f, 3.0f};
 
-glm::vec3 Flat3(glm::vec2 p, float y = 0.0f) { return {p.x, y, p.y}; }
+glm::vec3 Flat3(glm::vec2 p, float y = 0.0f) {
+  return {p.x, y, p.y};
+}
 
 glm::vec3 Forward(float yaw) {
   const float r = glm::radians(yaw);
@@ -294,8 +296,8 @@ void CityBuilder::Landmarks() {
       WorldMesh::Box(At("sign_white", stage), stage, {size.x * 1.1f, slim * 0.9f, size.y * 1.1f},
                      0.0f, {4, 4});
       const glm::vec3 cap = stage + glm::vec3(0, slim * 0.9f, 0);
-      WorldMesh::Box(At("roof_tiles", cap), cap, {size.x * 0.7f, landmark.height * 0.2f, size.y * 0.7f},
-                     45.0f, {4, 4});
+      WorldMesh::Box(At("roof_tiles", cap), cap,
+                     {size.x * 0.7f, landmark.height * 0.2f, size.y * 0.7f}, 45.0f, {4, 4});
     } else {
       // A hall: a stone body with a portico of columns and a tiled roof.
       WorldMesh::Box(At("stone", base), base, {size.x, landmark.height, size.y}, 0.0f, {4, 4},
@@ -308,8 +310,9 @@ void CityBuilder::Landmarks() {
       (void)front;
       for (int k = 0; k < 6; ++k) {
         const float t = (static_cast<float>(k) + 0.5f) / 6.0f - 0.5f;
-        const glm::vec3 toStreet = glm::normalize(glm::vec3(
-            landmark.eventPoint.pose.position.x - base.x, 0, landmark.eventPoint.pose.position.z - base.z));
+        const glm::vec3 toStreet =
+            glm::normalize(glm::vec3(landmark.eventPoint.pose.position.x - base.x, 0,
+                                     landmark.eventPoint.pose.position.z - base.z));
         const bool alongX = std::abs(toStreet.z) > std::abs(toStreet.x);
         const glm::vec3 facing = alongX ? glm::vec3(0, 0, glm::sign(toStreet.z))
                                         : glm::vec3(glm::sign(toStreet.x), 0, 0);
@@ -383,8 +386,8 @@ void CityBuilder::FuelStation() {
   // The price pylon at the corner.
   const glm::vec3 pylon = Flat3({rect.min.x + 3.0f, rect.min.y + 2.0f}, kKerbHeight);
   WorldMesh::Box(At("sign_red", pylon), pylon, {2.2f, 8.0f, 0.5f}, 0.0f, {1, 1});
-  WorldMesh::Box(At("sign_white", pylon), pylon + glm::vec3(0, 5.0f, 0), {2.0f, 2.4f, 0.56f},
-                 0.0f, {1, 1});
+  WorldMesh::Box(At("sign_white", pylon), pylon + glm::vec3(0, 5.0f, 0), {2.0f, 2.4f, 0.56f}, 0.0f,
+                 {1, 1});
   for (float x : {-12.0f, 12.0f}) {
     info_.lights.litAreas.push_back(
         {roof - glm::vec3(-x, 0.1f, 0), {0, -1, 0}, {10.0f, 12.0f}, true});
@@ -404,20 +407,19 @@ void CityBuilder::HillAndTunnel() {
     WorldMesh::Box(At("tunnel_tiles", base), base, {wall, top, length}, yaw, {3.0f, 3.0f});
     objects_.Solid(base, {wall, top, length}, yaw, "Untagged");
   }
-  const glm::vec3 ceiling = grid_.StreetPoint(tunnel.street, mid, 0.0f) +
-                            glm::vec3(0, tunnel.clearHeight, 0);
-  WorldMesh::Box(At("concrete", ceiling), ceiling, {2 * (half + wall), 0.8f, length}, yaw,
-                 {4, 4});
+  const glm::vec3 ceiling =
+      grid_.StreetPoint(tunnel.street, mid, 0.0f) + glm::vec3(0, tunnel.clearHeight, 0);
+  WorldMesh::Box(At("concrete", ceiling), ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
   // Portal headers over both mouths.
   for (float end : {tunnel.start, tunnel.end}) {
-    const glm::vec3 p = grid_.StreetPoint(tunnel.street, end, 0.0f) +
-                        glm::vec3(0, tunnel.clearHeight - 0.6f, 0);
+    const glm::vec3 p =
+        grid_.StreetPoint(tunnel.street, end, 0.0f) + glm::vec3(0, tunnel.clearHeight - 0.6f, 0);
     WorldMesh::Box(At("concrete", p), p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, {2, 2});
   }
   // Light strips down the ceiling.
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
-    const glm::vec3 p = grid_.StreetPoint(tunnel.street, s, 0.0f) +
-                        glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
+    const glm::vec3 p =
+        grid_.StreetPoint(tunnel.street, s, 0.0f) + glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
     WorldMesh::Box(At("lamp_head", p), p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1});
     info_.lights.lamps.push_back({p, p});
   }
@@ -446,9 +448,9 @@ void CityBuilder::HillAndTunnel() {
       for (int j = 0; j <= n; ++j) {
         const glm::vec2 p = glm::mix(rect.min, rect.max, glm::vec2(i, j) / static_cast<float>(n));
         const float e = 1.0f;
-        const glm::vec3 normal = glm::normalize(glm::vec3(height(p - glm::vec2(e, 0)) - height(p + glm::vec2(e, 0)),
-                                                          2.0f * e,
-                                                          height(p - glm::vec2(0, e)) - height(p + glm::vec2(0, e))));
+        const glm::vec3 normal = glm::normalize(
+            glm::vec3(height(p - glm::vec2(e, 0)) - height(p + glm::vec2(e, 0)), 2.0f * e,
+                      height(p - glm::vec2(0, e)) - height(p + glm::vec2(0, e))));
         mesh.positions.push_back({p.x, height(p), p.y});
         mesh.normals.push_back(normal);
         mesh.uvs.push_back(p / 6.0f);
@@ -515,18 +517,19 @@ void CityBuilder::StreetSigns() {
                              glm::vec3(0, kKerbHeight, 0);
       WorldMesh::Box(At("lamp_post", base), base, {0.08f, 3.2f, 0.08f}, yaw, {1, 1});
       // Facing oncoming drivers: a round limit sign over a blue name plate.
-      const glm::mat4 upright = WorldMesh::PoseMatrix(base + glm::vec3(0, 2.8f, 0), yaw + 180.0f) *
-                                glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1),
-                                                    glm::vec3(0, -1, 0)));
+      const glm::mat4 upright =
+          WorldMesh::PoseMatrix(base + glm::vec3(0, 2.8f, 0), yaw + 180.0f) *
+          glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)));
       WorldMesh::Placed(At("sign_red", base), disc, upright);
       WorldMesh::Placed(At("sign_white", base), face,
                         upright * WorldMesh::PoseMatrix({0, 0.01f, 0}, 0.0f));
-      WorldMesh::Box(At("sign_blue", base), base + glm::vec3(0, 2.0f, 0), {1.3f, 0.35f, 0.04f},
-                     yaw, {1, 1});
-      SceneObject& sign = objects_.Marker(
-          group, "Sign_" + std::to_string(segment.street) + "_" + std::to_string(segment.index) +
-                     (direction > 0 ? "+" : "-"),
-          {base, yaw + 180.0f});
+      WorldMesh::Box(At("sign_blue", base), base + glm::vec3(0, 2.0f, 0), {1.3f, 0.35f, 0.04f}, yaw,
+                     {1, 1});
+      SceneObject& sign =
+          objects_.Marker(group,
+                          "Sign_" + std::to_string(segment.street) + "_" +
+                              std::to_string(segment.index) + (direction > 0 ? "+" : "-"),
+                          {base, yaw + 180.0f});
       auto& data = sign.AddComponent<StreetSign>();
       data.street = street.name;
       data.speedLimit = street.speedLimit;
@@ -560,8 +563,7 @@ void CityBuilder::Stations() {
     // The stop sign: a pole with a blue plate and a yellow disc.
     const glm::vec3 g = station.sign.position + glm::vec3(0, kKerbHeight, 0);
     WorldMesh::Box(At("lamp_post", g), g, {0.08f, 3.0f, 0.08f}, yaw, {1, 1});
-    WorldMesh::Box(At("sign_blue", g), g + glm::vec3(0, 2.2f, 0), {0.05f, 0.8f, 0.6f}, yaw,
-                   {1, 1});
+    WorldMesh::Box(At("sign_blue", g), g + glm::vec3(0, 2.2f, 0), {0.05f, 0.8f, 0.6f}, yaw, {1, 1});
     WorldMesh::Box(At("paint_yellow", g), g + glm::vec3(0, 2.35f, 0), {0.07f, 0.4f, 0.4f}, yaw,
                    {1, 1});
     info_.lights.litAreas.push_back(
@@ -576,18 +578,18 @@ void CityBuilder::Stations() {
     site.name = station.name;
     for (std::size_t k = 0; k < station.spots.size(); ++k) {
       const std::string prefix = station.id + "_";
-      SceneObject& spot = objects_.Marker(object, prefix + "Spot_" + std::to_string(k),
-                                          {station.spots[k].position + glm::vec3(0, kKerbHeight, 0),
-                                           station.spots[k].yaw});
+      SceneObject& spot = objects_.Marker(
+          object, prefix + "Spot_" + std::to_string(k),
+          {station.spots[k].position + glm::vec3(0, kKerbHeight, 0), station.spots[k].yaw});
       site.spots.push_back(&spot.GetTransform());
       SceneObject& path = objects_.Marker(object, prefix + "Path_" + std::to_string(k),
                                           {station.spots[k].position, yaw});
       std::vector<Transform*> points;
       for (std::size_t w = 0; w < station.paths[k].size(); ++w) {
         const float lift = w + 1 == station.paths[k].size() ? 0.0f : kKerbHeight;
-        SceneObject& point = objects_.Marker(
-            path, prefix + "Path_" + std::to_string(k) + "_" + std::to_string(w),
-            {station.paths[k][w] + glm::vec3(0, lift, 0), yaw});
+        SceneObject& point =
+            objects_.Marker(path, prefix + "Path_" + std::to_string(k) + "_" + std::to_string(w),
+                            {station.paths[k][w] + glm::vec3(0, lift, 0), yaw});
         points.push_back(&point.GetTransform());
       }
       site.paths.push_back(points);
@@ -624,9 +626,9 @@ void CityBuilder::Signals() {
   };
   auto housing = [&](const Pose& pose, float height, glm::vec3 size) {
     const glm::vec3 base = pose.position + glm::vec3(0, kKerbHeight, 0);
-    WorldMesh::Placed(At("lamp_post", base), pole,
-                      WorldMesh::PoseMatrix(base + glm::vec3(0, height / 2, 0), 0,
-                                            {1.0f, height, 1.0f}));
+    WorldMesh::Placed(
+        At("lamp_post", base), pole,
+        WorldMesh::PoseMatrix(base + glm::vec3(0, height / 2, 0), 0, {1.0f, height, 1.0f}));
     WorldMesh::Box(At("signal_housing", base), base + glm::vec3(0, height, 0), size, pose.yaw,
                    {1, 1});
   };
@@ -659,10 +661,9 @@ void CityBuilder::Signals() {
       }
       // The car head at the stop line, facing the drivers it holds.
       housing(approach.carHead, 3.2f, {0.36f, 1.05f, 0.3f});
-      SceneObject& head = objects_.Marker(site, prefix + "_CarHead",
-                                          {approach.carHead.position +
-                                               glm::vec3(0, kKerbHeight + 3.2f, 0),
-                                           approach.carHead.yaw});
+      SceneObject& head = objects_.Marker(
+          site, prefix + "_CarHead",
+          {approach.carHead.position + glm::vec3(0, kKerbHeight + 3.2f, 0), approach.carHead.yaw});
       lamp(head, "red", {0, 0.85f, 0.17f}, red, true);
       lamp(head, "yellow", {0, 0.52f, 0.17f}, yellow, false);
       lamp(head, "green", {0, 0.19f, 0.17f}, green, false);
@@ -670,9 +671,9 @@ void CityBuilder::Signals() {
       for (std::size_t p = 0; p < approach.pedestrianHeads.size(); ++p) {
         const Pose& pose = approach.pedestrianHeads[p];
         housing(pose, 2.3f, {0.3f, 0.7f, 0.25f});
-        SceneObject& walk = objects_.Marker(
-            site, prefix + "_PedHead_" + std::to_string(p),
-            {pose.position + glm::vec3(0, kKerbHeight + 2.3f, 0), pose.yaw});
+        SceneObject& walk =
+            objects_.Marker(site, prefix + "_PedHead_" + std::to_string(p),
+                            {pose.position + glm::vec3(0, kKerbHeight + 2.3f, 0), pose.yaw});
         lamp(walk, "red", {0, 0.5f, 0.14f}, red, true);
         lamp(walk, "green", {0, 0.18f, 0.14f}, green, false);
         line.pedestrianHeads.push_back(&walk);

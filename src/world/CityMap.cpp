@@ -70,11 +70,9 @@ void ReadStreets(const DataFile& file, CityMap& map) {
       const Street& a = map.streets[i];
       const Street& b = map.streets[j];
       if (a.runs == b.runs && std::abs(a.at - b.at) < 80.0f) {
-        file.Fail(At("/streets", i) + "/at", "only " +
-                                                 std::to_string(static_cast<int>(
-                                                     std::abs(a.at - b.at))) +
-                                                 " m from \"" + b.name +
-                                                 "\"; parallel streets need 80 m between them");
+        file.Fail(At("/streets", i) + "/at",
+                  "only " + std::to_string(static_cast<int>(std::abs(a.at - b.at))) + " m from \"" +
+                      b.name + "\"; parallel streets need 80 m between them");
       }
     }
   }
@@ -92,8 +90,8 @@ LanePlace ReadLanePlace(const DataFile& file, const CityMap& map, const std::str
   place.lane = file.WholeNumber(p + "/lane", 1);
   const Street& street = map.streets[static_cast<std::size_t>(place.street)];
   if (place.lane > street.lanesEachWay) {
-    file.Fail(p + "/lane", "no lane " + std::to_string(place.lane) + " on street \"" +
-                               street.name + "\"");
+    file.Fail(p + "/lane",
+              "no lane " + std::to_string(place.lane) + " on street \"" + street.name + "\"");
   }
   place.at = static_cast<float>(file.Number(p + "/at"));
   return place;
@@ -216,8 +214,7 @@ float CityMap::LongestBus(const std::filesystem::path& contentDir) {
   const std::size_t count = ArraySize(file, "/buses", 1);
   float longest = 0.0f;
   for (std::size_t i = 0; i < count; ++i) {
-    longest = std::max(longest,
-                       static_cast<float>(file.Number(At("/buses", i) + "/body/size/2")));
+    longest = std::max(longest, static_cast<float>(file.Number(At("/buses", i) + "/body/size/2")));
   }
   return longest;
 }

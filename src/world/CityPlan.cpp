@@ -16,7 +16,8 @@ constexpr float kBusHalfWidth = 1.3f;
 // A small seeded generator: the same seed gives the same city with any standard library.
 class Dice {
 public:
-  explicit Dice(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+  explicit Dice(std::uint64_t seed)
+      : state_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
   std::uint64_t Next() {
     std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -32,9 +33,13 @@ private:
   std::uint64_t state_;
 };
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
+std::string Quote(const std::string& text) {
+  return "\"" + text + "\"";
+}
 
-glm::vec3 RightOf(const glm::vec3& heading) { return {heading.z, 0.0f, -heading.x}; }
+glm::vec3 RightOf(const glm::vec3& heading) {
+  return {heading.z, 0.0f, -heading.x};
+}
 
 } // namespace
 
@@ -112,7 +117,8 @@ void CityPlan::LinkJunction(const Junction& junction) {
   for (int street : {junction.xStreet, junction.zStreet}) {
     const int cross = street == junction.xStreet ? junction.zStreet : junction.xStreet;
     const auto& crosses = grid_.CrossStreets(street);
-    const int k = static_cast<int>(std::find(crosses.begin(), crosses.end(), cross) - crosses.begin());
+    const int k =
+        static_cast<int>(std::find(crosses.begin(), crosses.end(), cross) - crosses.begin());
     const int segments = static_cast<int>(crosses.size()) - 1;
     if (k > 0) {
       incoming.push_back({street, 1, k - 1});
@@ -133,7 +139,9 @@ void CityPlan::LinkJunction(const Junction& junction) {
         continue; // no U-turns
       }
       const int outLanes = grid_.StreetAt(out.street).lanesEachWay;
-      auto last = [&](int lane) { return LaneRun(in.street, in.segment, in.direction, lane).back(); };
+      auto last = [&](int lane) {
+        return LaneRun(in.street, in.segment, in.direction, lane).back();
+      };
       auto first = [&](int lane) {
         return LaneRun(out.street, out.segment, out.direction, lane).front();
       };
@@ -159,7 +167,8 @@ void CityPlan::LinkJunction(const Junction& junction) {
           continue;
         }
         const int outLanes = grid_.StreetAt(out.street).lanesEachWay;
-        const int target = LaneRun(out.street, out.segment, out.direction, std::min(lane, outLanes)).front();
+        const int target =
+            LaneRun(out.street, out.segment, out.direction, std::min(lane, outLanes)).front();
         if (out.street == in.street) {
           lanes_.LinkStraight(end, target, kNodeSpacing);
         } else {
@@ -178,8 +187,7 @@ void CityPlan::CheckLanes() const {
   if (!ends.empty()) {
     const LaneNode& node = lanes_.Node(ends.front());
     Fail("/streets", "a lane node at (" + std::to_string(static_cast<int>(node.position.x)) + ", " +
-                         std::to_string(static_cast<int>(node.position.z)) +
-                         ") has no successor");
+                         std::to_string(static_cast<int>(node.position.z)) + ") has no successor");
   }
   if (!lanes_.StronglyConnected()) {
     Fail("/streets", "the lane network is not strongly connected");
@@ -220,17 +228,19 @@ void CityPlan::PlaceTunnel() {
   const float width = grid_.HalfWidth(tunnel_.street) * 2.0f;
   const float yaw = grid_.Yaw(tunnel_.street, 1);
   const float inset = 3.0f;
-  tunnel_.entries[0] = {"TunnelIn_West", {grid_.StreetPoint(tunnel_.street, tunnel_.start + inset, 0.0f), yaw},
+  tunnel_.entries[0] = {"TunnelIn_West",
+                        {grid_.StreetPoint(tunnel_.street, tunnel_.start + inset, 0.0f), yaw},
                         {width, tunnel_.clearHeight - 0.5f, 2.0f}};
-  tunnel_.entries[1] = {"TunnelIn_East", {grid_.StreetPoint(tunnel_.street, tunnel_.end - inset, 0.0f), yaw},
+  tunnel_.entries[1] = {"TunnelIn_East",
+                        {grid_.StreetPoint(tunnel_.street, tunnel_.end - inset, 0.0f), yaw},
                         {width, tunnel_.clearHeight - 0.5f, 2.0f}};
   if (grid_.StreetAt(tunnel_.street).runs == StreetAxis::Z) {
     tunnel_.entries[0].name = "TunnelIn_South";
     tunnel_.entries[1].name = "TunnelIn_North";
   }
   // The hill covers the blocks on both sides of the tunnel.
-  const auto& parallel = grid_.StreetAt(tunnel_.street).runs == StreetAxis::X ? grid_.XStreets()
-                                                                               : grid_.ZStreets();
+  const auto& parallel =
+      grid_.StreetAt(tunnel_.street).runs == StreetAxis::X ? grid_.XStreets() : grid_.ZStreets();
   const int line = static_cast<int>(std::find(parallel.begin(), parallel.end(), tunnel_.street) -
                                     parallel.begin());
   const StreetSegment* segment = grid_.SegmentAt(tunnel_.street, (tunnel_.start + tunnel_.end) / 2);
@@ -257,8 +267,8 @@ void CityPlan::PlaceStations() {
     const StreetSegment* segment = grid_.SegmentAt(place.street, place.at);
     if (segment == nullptr || place.at - bay / 2 < segment->start + 2.0f ||
         place.at + bay / 2 > segment->end - 2.0f) {
-      Fail(place.pointer + "/at", "a bay of " + std::to_string(static_cast<int>(bay)) +
-                                      " m at " + std::to_string(static_cast<int>(place.at)) +
+      Fail(place.pointer + "/at", "a bay of " + std::to_string(static_cast<int>(bay)) + " m at " +
+                                      std::to_string(static_cast<int>(place.at)) +
                                       " does not fit between two junctions of " +
                                       Quote(streetName));
     }
@@ -337,8 +347,10 @@ void CityPlan::PlaceSignals() {
         const float zebraMiddle = stopLine + d * (StreetGrid::kJunctionMargin / 2.0f - 0.4f);
         approach.zebra = {grid_.StreetPoint(street, zebraMiddle, 0.0f), yaw};
         approach.zebraSize = {half * 2.0f, 3.0f, 3.6f};
-        approach.pedestrianHeads[0] = {grid_.StreetPoint(street, zebraMiddle, half + 0.9f), yaw - 90.0f};
-        approach.pedestrianHeads[1] = {grid_.StreetPoint(street, zebraMiddle, -half - 0.9f), yaw + 90.0f};
+        approach.pedestrianHeads[0] = {grid_.StreetPoint(street, zebraMiddle, half + 0.9f),
+                                       yaw - 90.0f};
+        approach.pedestrianHeads[1] = {grid_.StreetPoint(street, zebraMiddle, -half - 0.9f),
+                                       yaw + 90.0f};
         plan.approaches.push_back(approach);
       }
     }
@@ -392,9 +404,9 @@ void CityPlan::PlacePoses() {
     const StreetSegment* segment = grid_.SegmentAt(place.street, place.at);
     const float half = map_.longestBus / 2.0f;
     if (segment == nullptr || place.at - half < segment->start || place.at + half > segment->end) {
-      Fail(place.pointer + "/at", "not on a lane of " +
-                                      Quote(map_.streets[static_cast<std::size_t>(place.street)].name) +
-                                      " with room for the bus (too near a junction)");
+      Fail(place.pointer + "/at",
+           "not on a lane of " + Quote(map_.streets[static_cast<std::size_t>(place.street)].name) +
+               " with room for the bus (too near a junction)");
     }
     const Pose pose = PoseOf(place);
     if (NodeAhead(pose) < 0) {
@@ -480,8 +492,7 @@ void CityPlan::PlaceBuildings(std::uint32_t seed) {
       const int east = grid_.ZStreets()[static_cast<std::size_t>(column + 1)];
       const float depthS = dice.Range(14.0f, 24.0f);
       const float depthN = dice.Range(14.0f, 24.0f);
-      const float centreness =
-          1.0f - std::min(1.0f, glm::length(block.Centre()) / 700.0f);
+      const float centreness = 1.0f - std::min(1.0f, glm::length(block.Centre()) / 700.0f);
       auto addRow = [&](GroundRect strip, bool alongX, int sides, bool shops) {
         float at = alongX ? strip.min.x : strip.min.y;
         const float end = alongX ? strip.max.x : strip.max.y;
@@ -498,10 +509,10 @@ void CityPlan::PlaceBuildings(std::uint32_t seed) {
           building.shopfront = shops;
           building.streetSides = sides;
           at += width + dice.Range(0.0f, 1.5f);
-          const bool onLandmark = std::any_of(landmarks_.begin(), landmarks_.end(),
-                                              [&](const LandmarkPlan& l) {
-                                                return l.footprint.Overlaps(building.footprint);
-                                              });
+          const bool onLandmark =
+              std::any_of(landmarks_.begin(), landmarks_.end(), [&](const LandmarkPlan& l) {
+                return l.footprint.Overlaps(building.footprint);
+              });
           if (!onLandmark) {
             buildings_.push_back(building);
           }
@@ -522,21 +533,26 @@ void CityPlan::PlaceBuildings(std::uint32_t seed) {
       const glm::vec2 yard1{block.max.x - depthE - 4.0f, inner1 - 3.0f};
       for (int t = 0; t < 7 && yard1.x > yard0.x && yard1.y > yard0.y; ++t) {
         trees_.push_back({{dice.Range(yard0.x, yard1.x), 0.0f, dice.Range(yard0.y, yard1.y)},
-                          dice.Range(6.0f, 10.0f), dice.Range(2.4f, 3.8f)});
+                          dice.Range(6.0f, 10.0f),
+                          dice.Range(2.4f, 3.8f)});
       }
     }
   }
   for (const BuildingPlan& b : buildings_) {
     const glm::vec2 size = b.footprint.Size();
     auto face = [&](glm::vec3 centre, glm::vec3 normal, float width) {
-      lights_.litAreas.push_back({centre + glm::vec3(0, b.height / 2, 0), normal,
-                                  {width, b.height}, b.shopfront});
+      lights_.litAreas.push_back(
+          {centre + glm::vec3(0, b.height / 2, 0), normal, {width, b.height}, b.shopfront});
     };
     const glm::vec2 c = b.footprint.Centre();
-    if (b.streetSides & 1) face({c.x, 0, b.footprint.min.y}, {0, 0, -1}, size.x);
-    if (b.streetSides & 2) face({c.x, 0, b.footprint.max.y}, {0, 0, 1}, size.x);
-    if (b.streetSides & 4) face({b.footprint.min.x, 0, c.y}, {-1, 0, 0}, size.y);
-    if (b.streetSides & 8) face({b.footprint.max.x, 0, c.y}, {1, 0, 0}, size.y);
+    if (b.streetSides & 1)
+      face({c.x, 0, b.footprint.min.y}, {0, 0, -1}, size.x);
+    if (b.streetSides & 2)
+      face({c.x, 0, b.footprint.max.y}, {0, 0, 1}, size.x);
+    if (b.streetSides & 4)
+      face({b.footprint.min.x, 0, c.y}, {-1, 0, 0}, size.y);
+    if (b.streetSides & 8)
+      face({b.footprint.max.x, 0, c.y}, {1, 0, 0}, size.y);
   }
 }
 
@@ -572,9 +588,9 @@ void CityPlan::PlaceStreetFurniture(std::uint32_t seed) {
         const float treeAt = lampAt + d * 15.0f;
         if (side && treeAt < segment.end - 4.0f && treeAt > segment.start + 4.0f &&
             !NearStation(segment.street, direction, treeAt, 3.0f)) {
-          trees_.push_back({grid_.StreetPoint(segment.street, treeAt,
-                                              d * (half + map_.pavementWidth - 1.2f)),
-                            dice.Range(5.5f, 8.0f), dice.Range(2.0f, 3.0f)});
+          trees_.push_back(
+              {grid_.StreetPoint(segment.street, treeAt, d * (half + map_.pavementWidth - 1.2f)),
+               dice.Range(5.5f, 8.0f), dice.Range(2.0f, 3.0f)});
         }
       }
     }

@@ -26,9 +26,8 @@ std::size_t GeometrySink::Emit(Scene& scene, SceneObject& parent) {
       continue;
     }
     const auto& [name, x, z] = key;
-    SceneObject& object = scene.CreateObject(std::string(SurfaceKindName(batch.kind)) + "." +
-                                                 name + "@" + std::to_string(x) + "," +
-                                                 std::to_string(z),
+    SceneObject& object = scene.CreateObject(std::string(SurfaceKindName(batch.kind)) + "." + name +
+                                                 "@" + std::to_string(x) + "," + std::to_string(z),
                                              &parent);
     object.AddComponent<WorldSurface>(batch.kind);
     batch.mesh.MarkChanged();

@@ -14,10 +14,13 @@ namespace {
 
 constexpr float kStep = 10.0f;
 
-float YawOf(const glm::vec3& heading) { return glm::degrees(std::atan2(heading.x, heading.z)); }
+float YawOf(const glm::vec3& heading) {
+  return glm::degrees(std::atan2(heading.x, heading.z));
+}
 
 float Hash(std::uint32_t seed, int i, int salt) {
-  std::uint32_t h = seed * 2654435761u ^ (static_cast<std::uint32_t>(i) * 40503u + 977u * static_cast<std::uint32_t>(salt));
+  std::uint32_t h = seed * 2654435761u ^ (static_cast<std::uint32_t>(i) * 40503u +
+                                          977u * static_cast<std::uint32_t>(salt));
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -172,14 +175,13 @@ void HighwayBuilder::Tunnel() {
       objects_.Solid(wall, {1.0f, height, kStep + 0.02f}, yaw, "Untagged");
     }
     const glm::vec3 roof = p.position + glm::vec3(0, height, 0);
-    WorldMesh::Box(At("concrete", roof), roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw,
-                   {4, 4});
+    WorldMesh::Box(At("concrete", roof), roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
   }
   for (float s : {map.tunnelFrom, map.tunnelTo}) {
     const LoopPoint p = plan_.At(s);
     const glm::vec3 header = p.position + glm::vec3(0, height - 1.0f, 0);
-    WorldMesh::Box(At("concrete", header), header, {2 * half + 6.0f, 4.0f, 1.5f},
-                   YawOf(p.heading), {2, 2});
+    WorldMesh::Box(At("concrete", header), header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading),
+                   {2, 2});
   }
   for (const LampPlan& lamp : plan_.Lamps()) {
     if (lamp.head.y < 7.0f) {
@@ -215,9 +217,10 @@ void HighwayBuilder::Trees() {
     WorldMesh::Placed(At("bark", tree.base), trunk,
                       WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
                                             {1.0f, trunkHeight, 1.0f}));
-    WorldMesh::Placed(At(k++ % 3 == 0 ? "leaves_light" : "leaves", tree.base), crown,
-                      WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight + tree.crown * 0.8f, 0),
-                                            0.0f, {tree.crown, tree.crown * 1.3f, tree.crown}));
+    WorldMesh::Placed(
+        At(k++ % 3 == 0 ? "leaves_light" : "leaves", tree.base), crown,
+        WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight + tree.crown * 0.8f, 0), 0.0f,
+                              {tree.crown, tree.crown * 1.3f, tree.crown}));
   }
 }
 
@@ -232,7 +235,8 @@ void HighwayBuilder::Hills() {
     const auto first = static_cast<std::uint32_t>(mesh.positions.size());
     auto height = [&](glm::vec2 p) {
       const float d = glm::length(p - glm::vec2(hill.centre.x, hill.centre.z)) / hill.radius;
-      const float y = d >= 1.0f ? 0.0f : hill.height * 0.5f * (1.0f + std::cos(glm::pi<float>() * d));
+      const float y =
+          d >= 1.0f ? 0.0f : hill.height * 0.5f * (1.0f + std::cos(glm::pi<float>() * d));
       return y - 0.1f;
     };
     for (int i = 0; i <= n; ++i) {

@@ -47,7 +47,8 @@ HighwayMap HighwayMap::Parse(const DataFile& file) {
                                    std::to_string(static_cast<int>(150.0f + inner + 1.0f)) + ")");
   }
   if (map.Length() < 4000.0f) {
-    file.Fail("/straight_length", "the loop is only " + std::to_string(static_cast<int>(map.Length())) +
+    file.Fail("/straight_length", "the loop is only " +
+                                      std::to_string(static_cast<int>(map.Length())) +
                                       " m long; it needs 4000 m");
   }
   map.tunnelName = file.String("/tunnel/name");

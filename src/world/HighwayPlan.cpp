@@ -23,7 +23,9 @@ float Hash(std::uint32_t seed, int i, int salt) {
   return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
-float YawOf(const glm::vec3& heading) { return glm::degrees(std::atan2(heading.x, heading.z)); }
+float YawOf(const glm::vec3& heading) {
+  return glm::degrees(std::atan2(heading.x, heading.z));
+}
 
 } // namespace
 
@@ -48,9 +50,8 @@ float HighwayPlan::HalfWidth() const {
 }
 
 float HighwayPlan::LaneOffset(int carriageway, int lane) const {
-  const float fromMedian =
-      map_.medianWidth / 2.0f +
-      (static_cast<float>(map_.lanesEachWay - lane) + 0.5f) * map_.laneWidth;
+  const float fromMedian = map_.medianWidth / 2.0f +
+                           (static_cast<float>(map_.lanesEachWay - lane) + 0.5f) * map_.laneWidth;
   return static_cast<float>(carriageway) * fromMedian;
 }
 
@@ -225,7 +226,8 @@ void HighwayPlan::PlaceScenery(std::uint32_t seed) {
     }
     const LoopPoint p = At(s);
     for (float side : {-1.0f, 1.0f}) {
-      lamps_.push_back({p.position, p.position + p.outward * (side * 2.6f) + glm::vec3(0, 10.0f, 0)});
+      lamps_.push_back(
+          {p.position, p.position + p.outward * (side * 2.6f) + glm::vec3(0, 10.0f, 0)});
     }
   }
   for (float s = map_.tunnelFrom + 8.0f; s < map_.tunnelTo; s += 16.0f) {
@@ -248,27 +250,30 @@ void HighwayPlan::PlaceScenery(std::uint32_t seed) {
                         static_cast<float>(std::max(1, map_.hills));
     const float distance = 1300.0f + Hash(seed, i, 7) * 500.0f;
     hills_.push_back({{std::sin(angle) * distance, 0, std::cos(angle) * distance * 1.3f},
-                      250.0f + Hash(seed, i, 8) * 250.0f, 60.0f + Hash(seed, i, 9) * 110.0f});
+                      250.0f + Hash(seed, i, 8) * 250.0f,
+                      60.0f + Hash(seed, i, 9) * 110.0f});
   }
   const LoopPoint over = At((map_.tunnelFrom + map_.tunnelTo) / 2.0f);
   hills_.push_back({over.position, (map_.tunnelTo - map_.tunnelFrom) * 0.5f, 34.0f});
   const float inset = 3.0f;
-  tunnelEntries_[0] = {"TunnelIn_South", {At(map_.tunnelFrom + inset).position, 0.0f},
-                       {half * 2.0f, 6.0f, 2.0f}};
-  tunnelEntries_[1] = {"TunnelIn_North", {At(map_.tunnelTo - inset).position, 0.0f},
-                       {half * 2.0f, 6.0f, 2.0f}};
+  tunnelEntries_[0] = {
+      "TunnelIn_South", {At(map_.tunnelFrom + inset).position, 0.0f}, {half * 2.0f, 6.0f, 2.0f}};
+  tunnelEntries_[1] = {
+      "TunnelIn_North", {At(map_.tunnelTo - inset).position, 0.0f}, {half * 2.0f, 6.0f, 2.0f}};
 }
 
 void HighwayPlan::PlaceViewpoints() {
   const float curveStart = map_.straightLength;
   const LoopPoint bend = At(curveStart + 200.0f);
-  viewpoints_.push_back({"highway", bend.position + bend.outward * 24.0f - bend.heading * 70.0f +
-                                        glm::vec3(0, 9.0f, 0),
-                         bend.position + bend.heading * 60.0f});
+  viewpoints_.push_back(
+      {"highway",
+       bend.position + bend.outward * 24.0f - bend.heading * 70.0f + glm::vec3(0, 9.0f, 0),
+       bend.position + bend.heading * 60.0f});
   const LoopPoint portal = At(map_.tunnelFrom);
-  viewpoints_.push_back({"tunnel", portal.position - portal.heading * 80.0f +
-                                       portal.outward * 6.0f + glm::vec3(0, 7.0f, 0),
-                         portal.position + glm::vec3(0, 4.0f, 0)});
+  viewpoints_.push_back(
+      {"tunnel",
+       portal.position - portal.heading * 80.0f + portal.outward * 6.0f + glm::vec3(0, 7.0f, 0),
+       portal.position + glm::vec3(0, 4.0f, 0)});
   viewpoints_.push_back({"overview", {1800.0f, 650.0f, -1600.0f}, {0.0f, 0.0f, 0.0f}});
   const LoopPoint start = At(map_.spawnAt);
   viewpoints_.push_back({"start", spawn_.position - start.heading * 14.0f + glm::vec3(0, 3.5f, 0),

@@ -11,7 +11,8 @@ StreetGrid::StreetGrid(const CityMap& map) : map_(&map) {
     (map.streets[i].runs == StreetAxis::X ? xStreets_ : zStreets_).push_back(static_cast<int>(i));
   }
   auto byPosition = [&map](int a, int b) {
-    return map.streets[static_cast<std::size_t>(a)].at < map.streets[static_cast<std::size_t>(b)].at;
+    return map.streets[static_cast<std::size_t>(a)].at <
+           map.streets[static_cast<std::size_t>(b)].at;
   };
   std::sort(xStreets_.begin(), xStreets_.end(), byPosition);
   std::sort(zStreets_.begin(), zStreets_.end(), byPosition);
@@ -61,8 +62,12 @@ const std::vector<int>& StreetGrid::CrossStreets(int street) const {
   return StreetAt(street).runs == StreetAxis::X ? zStreets_ : xStreets_;
 }
 
-float StreetGrid::GridStart(int street) const { return StreetAt(CrossStreets(street).front()).at; }
-float StreetGrid::GridEnd(int street) const { return StreetAt(CrossStreets(street).back()).at; }
+float StreetGrid::GridStart(int street) const {
+  return StreetAt(CrossStreets(street).front()).at;
+}
+float StreetGrid::GridEnd(int street) const {
+  return StreetAt(CrossStreets(street).back()).at;
+}
 
 int StreetGrid::JunctionIndex(int xStreet, int zStreet) const {
   const auto xi = std::find(xStreets_.begin(), xStreets_.end(), xStreet) - xStreets_.begin();
@@ -72,8 +77,8 @@ int StreetGrid::JunctionIndex(int xStreet, int zStreet) const {
 
 const Junction& StreetGrid::JunctionOf(int streetA, int streetB) const {
   const bool aIsX = StreetAt(streetA).runs == StreetAxis::X;
-  return junctions_[static_cast<std::size_t>(
-      aIsX ? JunctionIndex(streetA, streetB) : JunctionIndex(streetB, streetA))];
+  return junctions_[static_cast<std::size_t>(aIsX ? JunctionIndex(streetA, streetB)
+                                                  : JunctionIndex(streetB, streetA))];
 }
 
 const StreetSegment* StreetGrid::SegmentAt(int street, float along) const {
@@ -88,7 +93,8 @@ const StreetSegment* StreetGrid::SegmentAt(int street, float along) const {
 }
 
 const StreetSegment& StreetGrid::Segment(int street, int index) const {
-  return segments_[static_cast<std::size_t>(firstSegment_[static_cast<std::size_t>(street)] + index)];
+  return segments_[static_cast<std::size_t>(firstSegment_[static_cast<std::size_t>(street)] +
+                                            index)];
 }
 
 glm::vec3 StreetGrid::Heading(int street, int direction) const {
@@ -126,7 +132,8 @@ std::vector<GroundRect> StreetGrid::RoadRects() const {
   for (std::size_t s = 0; s < map_->streets.size(); ++s) {
     const int street = static_cast<int>(s);
     const float half = HalfWidth(street) + map_->pavementWidth;
-    const float a = GridStart(street) - HalfWidth(CrossStreets(street).front()) - map_->pavementWidth;
+    const float a =
+        GridStart(street) - HalfWidth(CrossStreets(street).front()) - map_->pavementWidth;
     const float b = GridEnd(street) + HalfWidth(CrossStreets(street).back()) + map_->pavementWidth;
     const glm::vec3 p0 = StreetPoint(street, a, -half);
     const glm::vec3 p1 = StreetPoint(street, b, half);

@@ -13,8 +13,7 @@ struct GroundRect {
   glm::vec2 min{0.0f};
   glm::vec2 max{0.0f};
   bool Overlaps(const GroundRect& other) const {
-    return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y &&
-           other.min.y < max.y;
+    return min.x < other.max.x && other.min.x < max.x && min.y < other.max.y && other.min.y < max.y;
   }
   glm::vec2 Centre() const { return (min + max) * 0.5f; }
   glm::vec2 Size() const { return max - min; }
@@ -58,7 +57,9 @@ public:
   const std::vector<Junction>& Junctions() const { return junctions_; }
   const std::vector<StreetSegment>& Segments() const { return segments_; }
 
-  const Street& StreetAt(int street) const { return map_->streets[static_cast<std::size_t>(street)]; }
+  const Street& StreetAt(int street) const {
+    return map_->streets[static_cast<std::size_t>(street)];
+  }
   float HalfWidth(int street) const;
   // The cross streets of a street in order along its axis.
   const std::vector<int>& CrossStreets(int street) const;

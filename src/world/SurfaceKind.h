@@ -31,9 +31,9 @@ enum class SurfaceKind {
 };
 
 inline constexpr std::array<std::string_view, 19> kSurfaceKindNames = {
-    "road",      "lane_marking", "pavement",  "kerb",        "facade", "window", "shopfront",
-    "roof",      "grass",        "tree_trunk", "tree_leaves", "lamp_post", "lamp_head",
-    "barrier",   "tunnel",       "shelter",   "sign",        "verge",  "hill"};
+    "road",   "lane_marking", "pavement",   "kerb",        "facade",    "window",    "shopfront",
+    "roof",   "grass",        "tree_trunk", "tree_leaves", "lamp_post", "lamp_head", "barrier",
+    "tunnel", "shelter",      "sign",       "verge",       "hill"};
 
 constexpr std::string_view SurfaceKindName(SurfaceKind kind) {
   return kSurfaceKindNames[static_cast<std::size_t>(kind)];

@@ -61,7 +61,8 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
     style.frame = look.frame;
     const std::string name = "facade" + std::to_string(i);
     Add(name, SurfaceKind::Facade, {1.0f, 1.0f, 1.0f});
-    MaterialOf(name)->texture = ProceduralTextures::WindowGrid(style, s * 31 + static_cast<unsigned>(i));
+    MaterialOf(name)->texture =
+        ProceduralTextures::WindowGrid(style, s * 31 + static_cast<unsigned>(i));
     // Dark by day; the night look turns the glow up.
     MaterialOf(name)->emissiveMap =
         ProceduralTextures::WindowLights(style, 0.45f, s * 37 + static_cast<unsigned>(i));
@@ -78,7 +79,8 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
     style.frame = {225, 225, 220, 255};
     const std::string name = "shopfront" + std::to_string(i);
     Add(name, SurfaceKind::Shopfront, {1.0f, 1.0f, 1.0f});
-    MaterialOf(name)->texture = ProceduralTextures::WindowGrid(style, s * 41 + static_cast<unsigned>(i));
+    MaterialOf(name)->texture =
+        ProceduralTextures::WindowGrid(style, s * 41 + static_cast<unsigned>(i));
   }
   Add("awning", SurfaceKind::Shopfront, {0.85f, 0.62f, 0.18f});
   Add("roof", SurfaceKind::Roof, {0.42f, 0.40f, 0.40f});

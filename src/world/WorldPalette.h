@@ -22,7 +22,9 @@ public:
   };
 
   const Entry& Get(const std::string& name) const;
-  std::shared_ptr<citybus::Material> MaterialOf(const std::string& name) const { return Get(name).material; }
+  std::shared_ptr<citybus::Material> MaterialOf(const std::string& name) const {
+    return Get(name).material;
+  }
   const std::map<std::string, Entry>& All() const { return entries_; }
 
   // Façade styles: "facade0".."facade5"; their window tiles in metres (across, up).

@@ -1,11 +1,11 @@
-#include "platform/data/DataFile.h"
 #include "world/CityPlan.h"
 
-#include <gtest/gtest.h>
+#include "platform/data/DataFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace citybus {
@@ -14,7 +14,8 @@ namespace {
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 
 const CityPlan& City() {
-  static const std::unique_ptr<CityPlan> plan = std::make_unique<CityPlan>(CityMap::Load(kData), 7u);
+  static const std::unique_ptr<CityPlan> plan =
+      std::make_unique<CityPlan>(CityMap::Load(kData), 7u);
   return *plan;
 }
 
@@ -22,8 +23,10 @@ TEST(CityPlanTest, TheGridHasSixBySixBlocksOverAboutASquareKilometre) {
   const StreetGrid& grid = City().Grid();
   EXPECT_GE(grid.Columns(), 6);
   EXPECT_GE(grid.Rows(), 6);
-  const float width = grid.GridEnd(grid.XStreets().front()) - grid.GridStart(grid.XStreets().front());
-  const float depth = grid.GridEnd(grid.ZStreets().front()) - grid.GridStart(grid.ZStreets().front());
+  const float width =
+      grid.GridEnd(grid.XStreets().front()) - grid.GridStart(grid.XStreets().front());
+  const float depth =
+      grid.GridEnd(grid.ZStreets().front()) - grid.GridStart(grid.ZStreets().front());
   EXPECT_GE(width * depth, 0.9e6f);
   for (const Street& street : City().Map().streets) {
     EXPECT_FALSE(street.name.empty());
@@ -108,8 +111,9 @@ TEST(CityPlanTest, SpawnTriggersListPointsSixtyToAHundredAndFiftyMetresAhead) {
     EXPECT_FALSE(trigger.forward.empty());
     EXPECT_FALSE(trigger.backward.empty());
     for (int index : trigger.forward) {
-      const float d = glm::length(city.SpawnPoints()[static_cast<std::size_t>(index)].pose.position -
-                                  trigger.pose.position);
+      const float d =
+          glm::length(city.SpawnPoints()[static_cast<std::size_t>(index)].pose.position -
+                      trigger.pose.position);
       EXPECT_LE(d, 150.5f);
     }
   }
