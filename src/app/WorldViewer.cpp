@@ -27,6 +27,13 @@ bool WorldViewer::JumpTo(const std::string& name) {
   return true;
 }
 
+void WorldViewer::Place(const glm::vec3& position, float yaw, float pitch) {
+  yaw_ = yaw;
+  pitch_ = pitch;
+  GetTransform().SetPosition(position);
+  Apply();
+}
+
 void WorldViewer::Apply() {
   GetTransform().SetEulerAngles({pitch_, yaw_, 0.0f});
 }

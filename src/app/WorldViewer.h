@@ -19,6 +19,8 @@ public:
 
   // Puts the camera on the viewpoint; false when the world has none of that name.
   bool JumpTo(const std::string& name);
+  // Puts the camera at a point looking along yaw and pitch (degrees; positive pitch looks down).
+  void Place(const glm::vec3& position, float yaw, float pitch);
   void Update() override;
 
   float Yaw() const { return yaw_; }

@@ -26,8 +26,8 @@ void SetWeather(Scene& scene, SceneObject& root, DirectionalLight& sun,
       render->sky = {{0.74f, 0.84f, 0.94f}, {0.26f, 0.50f, 0.86f}};
       render->ambientColour = {0.42f, 0.44f, 0.50f};
       render->fog.colour = {0.74f, 0.82f, 0.90f};
-      render->fog.start = 250.0f;
-      render->fog.end = 1300.0f;
+      render->fog.start = 200.0f;
+      render->fog.end = 900.0f;
       break;
     case Weather::Night:
       render->sky = {{0.06f, 0.08f, 0.16f}, {0.01f, 0.02f, 0.06f}};
@@ -90,10 +90,12 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   auto& sun = sunObject.AddComponent<DirectionalLight>();
   SetWeather(scene, root, sun, weather);
 
+  const RenderWorld* render = scene.GetEngine().Services().render;
   SceneObject& camera = scene.CreateObject("ViewerCamera");
   auto& lens = camera.AddComponent<Camera>();
   lens.fieldOfView = 60.0f;
-  lens.farClip = 2500.0f;
+  // Nothing past the fog is worth drawing.
+  lens.farClip = render != nullptr && render->fog.enabled ? render->fog.end + 50.0f : 1500.0f;
   auto& viewer = camera.AddComponent<WorldViewer>();
   viewer.world = root.GetComponent<WorldInfo>();
   if (!viewer.world->viewpoints.empty()) {

@@ -87,14 +87,32 @@ SceneObject& CityBuilder::Build() {
 
 void CityBuilder::Ground() {
   // Fields round the city out to the horizon, in chunk-sized tiles.
+  // Only round the city: under it every metre is road, pavement or block, and ground drawn
+  // beneath them would only cost fill.
   const float reach = 1400.0f;
-  const float step = GeometrySink::kChunkSize;
-  for (float x = -reach; x < reach; x += step) {
-    for (float z = -reach; z < reach; z += step) {
-      const glm::vec3 centre{x + step / 2, -0.03f, z + step / 2};
-      WorldMesh::Flat(At("lawn", centre), centre, {step, step}, 0.0f, {6.0f, 6.0f});
+  const float step = 120.0f;
+  const int zFirst = grid_.ZStreets().front();
+  const int zLast = grid_.ZStreets().back();
+  const int xFirst = grid_.XStreets().front();
+  const int xLast = grid_.XStreets().back();
+  const float edge = plan_.Map().pavementWidth;
+  const GroundRect city{{grid_.StreetAt(zFirst).at - grid_.HalfWidth(zFirst) - edge,
+                         grid_.StreetAt(xFirst).at - grid_.HalfWidth(xFirst) - edge},
+                        {grid_.StreetAt(zLast).at + grid_.HalfWidth(zLast) + edge,
+                         grid_.StreetAt(xLast).at + grid_.HalfWidth(xLast) + edge}};
+  auto field = [&](glm::vec2 min, glm::vec2 max) {
+    for (float x = min.x; x < max.x - 0.01f; x += step) {
+      for (float z = min.y; z < max.y - 0.01f; z += step) {
+        const glm::vec2 size{std::min(step, max.x - x), std::min(step, max.y - z)};
+        const glm::vec3 centre{x + size.x / 2, -0.03f, z + size.y / 2};
+        WorldMesh::Flat(At("lawn", centre), centre, size, 0.0f, {6.0f, 6.0f});
+      }
     }
-  }
+  };
+  field({-reach, -reach}, {reach, city.min.y});
+  field({-reach, city.max.y}, {reach, reach});
+  field({-reach, city.min.y}, {city.min.x, city.max.y});
+  field({city.max.x, city.min.y}, {reach, city.max.y});
   for (float x = -800.0f; x < 800.0f; x += 200.0f) {
     for (float z = -800.0f; z < 800.0f; z += 200.0f) {
       objects_.Solid({x + 100.0f, -1.03f, z + 100.0f}, {200.0f, 1.0f, 200.0f}, 0.0f, "Grounds");
@@ -494,7 +512,8 @@ void CityBuilder::Trees() {
     WorldMesh::Placed(At("bark", base), trunk,
                       WorldMesh::PoseMatrix(base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
                                             {1.0f, trunkHeight, 1.0f}));
-    WorldMesh::Placed(At(k++ % 3 == 0 ? "leaves_light" : "leaves", base), crown,
+    ++k;
+    WorldMesh::Placed(At(k % 3 == 0 ? "leaves_light" : "leaves", base), crown,
                       WorldMesh::PoseMatrix(base + glm::vec3(0, trunkHeight + tree.crown * 0.8f, 0),
                                             static_cast<float>(k * 37),
                                             {tree.crown, tree.crown * 1.15f, tree.crown}));

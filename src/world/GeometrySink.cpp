@@ -34,6 +34,19 @@ std::size_t GeometrySink::Emit(Scene& scene, SceneObject& parent) {
     auto& renderer = object.AddComponent<MeshRenderer>(
         std::make_shared<Mesh>(std::move(batch.mesh)), batch.material);
     renderer.isStatic = true;
+    // Flat ground throws no shadow worth a second pass.
+    switch (batch.kind) {
+    case SurfaceKind::Road:
+    case SurfaceKind::LaneMarking:
+    case SurfaceKind::Pavement:
+    case SurfaceKind::Kerb:
+    case SurfaceKind::Grass:
+    case SurfaceKind::Verge:
+      renderer.castShadows = false;
+      break;
+    default:
+      break;
+    }
     ++made;
   }
   batches_.clear();
