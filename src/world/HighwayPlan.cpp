@@ -264,11 +264,10 @@ void HighwayPlan::PlaceScenery(std::uint32_t seed) {
 
 void HighwayPlan::PlaceViewpoints() {
   const float curveStart = map_.straightLength;
-  const LoopPoint bend = At(curveStart + 200.0f);
-  viewpoints_.push_back(
-      {"highway",
-       bend.position + bend.outward * 24.0f - bend.heading * 70.0f + glm::vec3(0, 9.0f, 0),
-       bend.position + bend.heading * 60.0f});
+  // Over the outer carriageway before a bend, looking along it into the curve.
+  const LoopPoint bend = At(curveStart - 140.0f, 9.0f);
+  const LoopPoint ahead = At(curveStart + 130.0f, 9.0f);
+  viewpoints_.push_back({"highway", bend.position + glm::vec3(0, 8.0f, 0), ahead.position});
   const LoopPoint portal = At(map_.tunnelFrom);
   viewpoints_.push_back(
       {"tunnel",

@@ -8,6 +8,7 @@
 #include "traffic/TrafficSignal.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Traffic_SpawnPoint.h"
+#include "world/GeometrySink.h"
 #include "world/SignalJunctionSite.h"
 #include "world/StationSite.h"
 #include "world/StreetSign.h"
@@ -201,9 +202,11 @@ TEST(WorldBuildTest, StaticGeometryIsBatchedByMaterialAndChunkWithItsSurfaceKind
     const WorldSurface* surface = renderer->Object().GetComponent<WorldSurface>();
     ASSERT_NE(surface, nullptr) << renderer->Object().Name();
     kinds.insert(std::string(SurfaceKindName(surface->kind)));
-    // No chunk spans much more than its 120 m square.
+    // No chunk spans much more than its square: pieces go to the chunk of their middle, and the
+    // largest piece, a block's hill, is 160 m across.
     const Bounds& b = renderer->mesh->LocalBounds();
-    EXPECT_LT(b.Size().x, 260.0f) << renderer->Object().Name();
+    EXPECT_LT(b.Size().x, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
+    EXPECT_LT(b.Size().z, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
   }
   for (const char* kind : {"road", "lane_marking", "pavement", "kerb", "facade", "shopfront",
                            "roof", "grass", "tree_trunk", "tree_leaves", "lamp_post", "lamp_head",
