@@ -49,6 +49,17 @@ CityBuilder::CityBuilder(Scene& scene, const CityPlan& plan, std::uint32_t seed)
       root_(scene.CreateObject("City")), info_(root_.AddComponent<WorldInfo>()),
       objects_(scene, root_), palette_(seed) {}
 
+void CityBuilder::Add(const std::string& material, const glm::vec3& where,
+                      const std::function<void(Mesh&)>& add) {
+  const WorldPalette::Entry& entry = palette_.Get(material);
+  Mesh& mesh = sink_.At(entry.kind, entry.material, where);
+  const std::size_t first = mesh.positions.size();
+  add(mesh);
+  if (entry.swatch) {
+    std::fill(mesh.uvs.begin() + static_cast<std::ptrdiff_t>(first), mesh.uvs.end(), *entry.swatch);
+  }
+}
+
 Mesh& CityBuilder::At(const std::string& material, const glm::vec3& where) {
   const WorldPalette::Entry& entry = palette_.Get(material);
   return sink_.At(entry.kind, entry.material, where);
@@ -105,7 +116,7 @@ void CityBuilder::Ground() {
       for (float z = min.y; z < max.y - 0.01f; z += step) {
         const glm::vec2 size{std::min(step, max.x - x), std::min(step, max.y - z)};
         const glm::vec3 centre{x + size.x / 2, -0.03f, z + size.y / 2};
-        WorldMesh::Flat(At("lawn", centre), centre, size, 0.0f, {6.0f, 6.0f});
+        Add("lawn", centre, [&](Mesh& m) { WorldMesh::Flat(m, centre, size, 0.0f, {6.0f, 6.0f}); });
       }
     }
   };
@@ -133,7 +144,7 @@ void CityBuilder::Roads() {
     for (int i = 0; i < pieces; ++i) {
       const glm::vec3 c =
           grid_.StreetPoint(segment.street, from + piece * (static_cast<float>(i) + 0.5f), 0.0f);
-      WorldMesh::Flat(At("asphalt", c), c, {width, piece}, yaw, {8.0f, 8.0f});
+      Add("asphalt", c, [&](Mesh& m) { WorldMesh::Flat(m, c, {width, piece}, yaw, {8.0f, 8.0f}); });
     }
     objects_.Solid(centre - glm::vec3(0, 1.0f, 0), {width, 1.0f, to - from}, yaw, "Grounds");
   }
@@ -141,7 +152,7 @@ void CityBuilder::Roads() {
     const glm::vec2 size{grid_.HalfWidth(junction.zStreet) * 2.0f,
                          grid_.HalfWidth(junction.xStreet) * 2.0f};
     const glm::vec3 c = Flat3(junction.centre);
-    WorldMesh::Flat(At("asphalt", c), c, size, 0.0f, {8.0f, 8.0f});
+    Add("asphalt", c, [&](Mesh& m) { WorldMesh::Flat(m, c, size, 0.0f, {8.0f, 8.0f}); });
     objects_.Solid(c - glm::vec3(0, 1.0f, 0), {size.x, 1.0f, size.y}, 0.0f, "Grounds");
   }
 }
@@ -155,7 +166,7 @@ void CityBuilder::Markings() {
     auto line = [&](float lateral, float from, float to, float width, const char* paint) {
       const glm::vec3 c =
           grid_.StreetPoint(segment.street, (from + to) / 2.0f, lateral) + glm::vec3(0, kPaint, 0);
-      WorldMesh::Flat(At(paint, c), c, {width, to - from}, yaw, {1.0f, 1.0f});
+      Add(paint, c, [&](Mesh& m) { WorldMesh::Flat(m, c, {width, to - from}, yaw, {1.0f, 1.0f}); });
     };
     // The centre line: solid and double on main roads, dashed on side streets.
     if (street.lanesEachWay >= 2) {
@@ -176,8 +187,12 @@ void CityBuilder::Markings() {
     const float half = grid_.HalfWidth(segment.street);
     const glm::vec3 a = grid_.StreetPoint(segment.street, segment.end - 0.3f, half / 2.0f);
     const glm::vec3 b = grid_.StreetPoint(segment.street, segment.start + 0.3f, -half / 2.0f);
-    WorldMesh::Flat(At("paint", a), a + glm::vec3(0, kPaint, 0), {half, 0.45f}, yaw, {1, 1});
-    WorldMesh::Flat(At("paint", b), b + glm::vec3(0, kPaint, 0), {half, 0.45f}, yaw, {1, 1});
+    Add("paint", a, [&](Mesh& m) {
+      WorldMesh::Flat(m, a + glm::vec3(0, kPaint, 0), {half, 0.45f}, yaw, {1, 1});
+    });
+    Add("paint", b, [&](Mesh& m) {
+      WorldMesh::Flat(m, b + glm::vec3(0, kPaint, 0), {half, 0.45f}, yaw, {1, 1});
+    });
     (void)length;
   }
   // Zebras at signalised junctions.
@@ -188,7 +203,9 @@ void CityBuilder::Markings() {
       const float width = approach.zebraSize.x;
       for (float across = -width / 2 + 0.5f; across < width / 2 - 0.3f; across += 1.2f) {
         const glm::vec3 c = approach.zebra.position + right * across + glm::vec3(0, kPaint, 0);
-        WorldMesh::Flat(At("paint", c), c, {0.6f, approach.zebraSize.z}, yaw, {1, 1});
+        Add("paint", c, [&](Mesh& m) {
+          WorldMesh::Flat(m, c, {0.6f, approach.zebraSize.z}, yaw, {1, 1});
+        });
       }
     }
   }
@@ -200,7 +217,9 @@ void CityBuilder::Markings() {
     const float w = lw - 0.3f;
     const float l = station.bayLength;
     auto bar = [&](glm::vec3 at, glm::vec2 size) {
-      WorldMesh::Flat(At("paint_yellow", at), at, size, station.stop.yaw, {1, 1});
+      Add("paint_yellow", at, [&](Mesh& m) {
+        WorldMesh::Flat(m, at, size, station.stop.yaw, {1, 1});
+      });
     };
     bar(c - r * (w / 2), {0.2f, l});
     bar(c + f * (l / 2), {w, 0.2f});
@@ -214,8 +233,11 @@ void CityBuilder::Markings() {
 void CityBuilder::Pavements() {
   const float pw = plan_.Map().pavementWidth;
   auto slab = [&](const glm::vec3& base, const glm::vec3& size, float yaw) {
-    WorldMesh::Box(At("paving", base), base, size, yaw, kPavingTile, WorldMesh::kTop);
-    WorldMesh::Box(At("kerbstone", base), base, size, yaw, {1.0f, 1.0f}, WorldMesh::kSides);
+    Add("paving", base,
+        [&](Mesh& m) { WorldMesh::Box(m, base, size, yaw, kPavingTile, WorldMesh::kTop); });
+    Add("kerbstone", base, [&](Mesh& m) {
+      WorldMesh::Box(m, base, size, yaw, {1.0f, 1.0f}, WorldMesh::kSides);
+    });
     objects_.Solid(base, size, yaw, "Grounds");
   };
   for (const StreetSegment& segment : grid_.Segments()) {
@@ -264,8 +286,12 @@ void CityBuilder::Blocks() {
       if (same(map.park)) {
         // Two paths crossing the lawn.
         const glm::vec3 top = base + glm::vec3(0, kKerbHeight + 0.01f, 0);
-        WorldMesh::Flat(At("plaza", top), top, {4.0f, rect.Size().y}, 0.0f, kPavingTile);
-        WorldMesh::Flat(At("plaza", top), top, {rect.Size().x, 4.0f}, 0.0f, kPavingTile);
+        Add("plaza", top, [&](Mesh& m) {
+          WorldMesh::Flat(m, top, {4.0f, rect.Size().y}, 0.0f, kPavingTile);
+        });
+        Add("plaza", top, [&](Mesh& m) {
+          WorldMesh::Flat(m, top, {rect.Size().x, 4.0f}, 0.0f, kPavingTile);
+        });
       }
     }
   }
@@ -286,16 +312,20 @@ void CityBuilder::Buildings() {
     // A parapet on taller blocks.
     if (b.height > 16.0f) {
       const glm::vec3 top = base + glm::vec3(0, b.height, 0);
-      WorldMesh::Box(At("roof", top), top, {size.x * 0.6f, 3.0f, size.y * 0.6f}, 0.0f, {4, 4},
-                     WorldMesh::kSides | WorldMesh::kTop);
+      Add("roof", top, [&](Mesh& m) {
+        WorldMesh::Box(m, top, {size.x * 0.6f, 3.0f, size.y * 0.6f}, 0.0f, {4, 4},
+                       WorldMesh::kSides | WorldMesh::kTop);
+      });
     }
     if (b.shopfront) {
       const char* shop = shops[shopIndex++ % 3];
       WorldMesh::Box(At(shop, base), base, {size.x + 0.12f, 4.2f, size.y + 0.12f}, 0.0f,
                      {7.0f, 4.2f}, WorldMesh::kSides);
       const glm::vec3 awning = base + glm::vec3(0, 4.2f, 0);
-      WorldMesh::Box(At("awning", awning), awning, {size.x + 1.6f, 0.35f, size.y + 1.6f}, 0.0f,
-                     {2, 2}, WorldMesh::kSides | WorldMesh::kTop | WorldMesh::kBottom);
+      Add("awning", awning, [&](Mesh& m) {
+        WorldMesh::Box(m, awning, {size.x + 1.6f, 0.35f, size.y + 1.6f}, 0.0f, {2, 2},
+                       WorldMesh::kSides | WorldMesh::kTop | WorldMesh::kBottom);
+      });
     }
     objects_.Solid(base, box, 0.0f, "Untagged");
   }
@@ -308,21 +338,27 @@ void CityBuilder::Landmarks() {
     const float slim = std::min(size.x, size.y);
     if (landmark.height > 2.5f * slim) {
       // A tower: a shaft, a clock stage and a pointed cap.
-      WorldMesh::Box(At("stone", base), base, {size.x, landmark.height * 0.8f, size.y}, 0.0f,
-                     {4, 4});
+      Add("stone", base, [&](Mesh& m) {
+        WorldMesh::Box(m, base, {size.x, landmark.height * 0.8f, size.y}, 0.0f, {4, 4});
+      });
       const glm::vec3 stage = base + glm::vec3(0, landmark.height * 0.8f, 0);
-      WorldMesh::Box(At("sign_white", stage), stage, {size.x * 1.1f, slim * 0.9f, size.y * 1.1f},
-                     0.0f, {4, 4});
+      Add("sign_white", stage, [&](Mesh& m) {
+        WorldMesh::Box(m, stage, {size.x * 1.1f, slim * 0.9f, size.y * 1.1f}, 0.0f, {4, 4});
+      });
       const glm::vec3 cap = stage + glm::vec3(0, slim * 0.9f, 0);
-      WorldMesh::Box(At("roof_tiles", cap), cap,
-                     {size.x * 0.7f, landmark.height * 0.2f, size.y * 0.7f}, 45.0f, {4, 4});
+      Add("roof_tiles", cap, [&](Mesh& m) {
+        WorldMesh::Box(m, cap, {size.x * 0.7f, landmark.height * 0.2f, size.y * 0.7f}, 45.0f,
+                       {4, 4});
+      });
     } else {
       // A hall: a stone body with a portico of columns and a tiled roof.
-      WorldMesh::Box(At("stone", base), base, {size.x, landmark.height, size.y}, 0.0f, {4, 4},
-                     WorldMesh::kSides);
+      Add("stone", base, [&](Mesh& m) {
+        WorldMesh::Box(m, base, {size.x, landmark.height, size.y}, 0.0f, {4, 4}, WorldMesh::kSides);
+      });
       const glm::vec3 roof = base + glm::vec3(0, landmark.height, 0);
-      WorldMesh::Box(At("roof_tiles", roof), roof, {size.x + 1.0f, 2.5f, size.y + 1.0f}, 0.0f,
-                     {4, 4});
+      Add("roof_tiles", roof, [&](Mesh& m) {
+        WorldMesh::Box(m, roof, {size.x + 1.0f, 2.5f, size.y + 1.0f}, 0.0f, {4, 4});
+      });
       const Mesh column = MeshBuilder::Cylinder(0.6f, landmark.height * 0.7f, 10);
       const glm::vec3 front = Flat3(landmark.eventPoint.pose.position - base) * 0.0f;
       (void)front;
@@ -339,7 +375,8 @@ void CityBuilder::Landmarks() {
         const glm::vec3 across = alongX ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
         const glm::vec3 at = base + facing * (depth / 2 + 1.5f) + across * (t * width * 0.9f) +
                              glm::vec3(0, landmark.height * 0.35f, 0);
-        WorldMesh::Placed(At("stone", at), column, WorldMesh::PoseMatrix(at, 0.0f));
+        Add("stone", at,
+            [&](Mesh& m) { WorldMesh::Placed(m, column, WorldMesh::PoseMatrix(at, 0.0f)); });
       }
     }
     objects_.Solid(base, {size.x, landmark.height, size.y}, 0.0f, "Untagged");
@@ -352,10 +389,15 @@ void CityBuilder::Square() {
   const Mesh basin = MeshBuilder::Cylinder(7.0f, 0.7f, 28);
   const Mesh water = MeshBuilder::Cylinder(6.4f, 0.1f, 28);
   const Mesh column = MeshBuilder::Cylinder(0.8f, 4.0f, 12);
-  WorldMesh::Placed(At("stone", c), basin, WorldMesh::PoseMatrix(c + glm::vec3(0, 0.35f, 0), 0));
-  WorldMesh::Placed(At("shelter_glass", c), water,
-                    WorldMesh::PoseMatrix(c + glm::vec3(0, 0.62f, 0), 0));
-  WorldMesh::Placed(At("stone", c), column, WorldMesh::PoseMatrix(c + glm::vec3(0, 2.0f, 0), 0));
+  Add("stone", c, [&](Mesh& m) {
+    WorldMesh::Placed(m, basin, WorldMesh::PoseMatrix(c + glm::vec3(0, 0.35f, 0), 0));
+  });
+  Add("shelter_glass", c, [&](Mesh& m) {
+    WorldMesh::Placed(m, water, WorldMesh::PoseMatrix(c + glm::vec3(0, 0.62f, 0), 0));
+  });
+  Add("stone", c, [&](Mesh& m) {
+    WorldMesh::Placed(m, column, WorldMesh::PoseMatrix(c + glm::vec3(0, 2.0f, 0), 0));
+  });
   objects_.Solid(c, {14.0f, 0.7f, 14.0f}, 0.0f, "Untagged");
   // Rows of trees round the square's edge.
   const Mesh trunk = MeshBuilder::Cylinder(0.2f, 3.0f, 6);
@@ -363,9 +405,13 @@ void CityBuilder::Square() {
   for (float x = rect.min.x + 8; x < rect.max.x - 4; x += 16.0f) {
     for (float z : {rect.min.y + 6.0f, rect.max.y - 6.0f}) {
       const glm::vec3 p{x, kKerbHeight, z};
-      WorldMesh::Placed(At("bark", p), trunk, WorldMesh::PoseMatrix(p + glm::vec3(0, 1.5f, 0), 0));
-      WorldMesh::Placed(At("leaves_light", p), crown,
-                        WorldMesh::PoseMatrix(p + glm::vec3(0, 4.6f, 0), 0, {1.0f, 1.2f, 1.0f}));
+      Add("bark", p, [&](Mesh& m) {
+        WorldMesh::Placed(m, trunk, WorldMesh::PoseMatrix(p + glm::vec3(0, 1.5f, 0), 0));
+      });
+      Add("leaves_light", p, [&](Mesh& m) {
+        WorldMesh::Placed(m, crown,
+                          WorldMesh::PoseMatrix(p + glm::vec3(0, 4.6f, 0), 0, {1.0f, 1.2f, 1.0f}));
+      });
     }
   }
 }
@@ -375,37 +421,53 @@ void CityBuilder::FuelStation() {
   // The forecourt along the block's south side, open to the street.
   const glm::vec2 c{rect.Centre().x, rect.min.y + 11.0f};
   const glm::vec3 base = Flat3(c, kKerbHeight);
-  WorldMesh::Flat(At("asphalt", base), base + glm::vec3(0, 0.01f, 0), {rect.Size().x - 8, 20.0f},
-                  0.0f, {8, 8});
+  Add("asphalt", base, [&](Mesh& m) {
+    WorldMesh::Flat(m, base + glm::vec3(0, 0.01f, 0), {rect.Size().x - 8, 20.0f}, 0.0f, {8, 8});
+  });
   const glm::vec3 roof = base + glm::vec3(0, 5.2f, 0);
-  WorldMesh::Box(At("sign_white", roof), roof, {34.0f, 0.9f, 14.0f}, 0.0f, {2, 2});
-  WorldMesh::Box(At("sign_red", roof), roof + glm::vec3(0, 0.9f, 0), {34.2f, 0.3f, 14.2f}, 0.0f,
-                 {2, 2});
+  Add("sign_white", roof, [&](Mesh& m) {
+    WorldMesh::Box(m, roof, {34.0f, 0.9f, 14.0f}, 0.0f, {2, 2});
+  });
+  Add("sign_red", roof, [&](Mesh& m) {
+    WorldMesh::Box(m, roof + glm::vec3(0, 0.9f, 0), {34.2f, 0.3f, 14.2f}, 0.0f, {2, 2});
+  });
   for (float x : {-14.0f, 14.0f}) {
     for (float z : {-5.0f, 5.0f}) {
       const glm::vec3 post = base + glm::vec3(x, 0, z);
-      WorldMesh::Box(At("lamp_post", post), post, {0.4f, 5.2f, 0.4f}, 0.0f, {1, 1});
+      Add("lamp_post", post, [&](Mesh& m) {
+        WorldMesh::Box(m, post, {0.4f, 5.2f, 0.4f}, 0.0f, {1, 1});
+      });
     }
   }
   for (float x : {-9.0f, 0.0f, 9.0f}) {
     const glm::vec3 island = base + glm::vec3(x, 0, 0);
-    WorldMesh::Box(At("kerbstone", island), island, {1.4f, 0.2f, 6.0f}, 0.0f, {1, 1});
+    Add("kerbstone", island, [&](Mesh& m) {
+      WorldMesh::Box(m, island, {1.4f, 0.2f, 6.0f}, 0.0f, {1, 1});
+    });
     for (float z : {-1.5f, 1.5f}) {
       const glm::vec3 pump = island + glm::vec3(0, 0.2f, z);
-      WorldMesh::Box(At("sign_red", pump), pump, {0.8f, 1.8f, 0.6f}, 0.0f, {1, 1});
+      Add("sign_red", pump, [&](Mesh& m) {
+        WorldMesh::Box(m, pump, {0.8f, 1.8f, 0.6f}, 0.0f, {1, 1});
+      });
     }
     objects_.Solid(island, {1.4f, 2.0f, 6.0f}, 0.0f, "Untagged");
   }
   const glm::vec3 kiosk = base + glm::vec3(0, 0, 15.0f);
-  WorldMesh::Box(At("shopfront2", kiosk), kiosk, {22.0f, 4.0f, 8.0f}, 0.0f, {3.0f, 4.0f},
-                 WorldMesh::kSides);
-  WorldMesh::Box(At("roof", kiosk), kiosk, {22.0f, 4.0f, 8.0f}, 0.0f, {4, 4}, WorldMesh::kTop);
+  Add("shopfront2", kiosk, [&](Mesh& m) {
+    WorldMesh::Box(m, kiosk, {22.0f, 4.0f, 8.0f}, 0.0f, {3.0f, 4.0f}, WorldMesh::kSides);
+  });
+  Add("roof", kiosk, [&](Mesh& m) {
+    WorldMesh::Box(m, kiosk, {22.0f, 4.0f, 8.0f}, 0.0f, {4, 4}, WorldMesh::kTop);
+  });
   objects_.Solid(kiosk, {22.0f, 4.0f, 8.0f}, 0.0f, "Untagged");
   // The price pylon at the corner.
   const glm::vec3 pylon = Flat3({rect.min.x + 3.0f, rect.min.y + 2.0f}, kKerbHeight);
-  WorldMesh::Box(At("sign_red", pylon), pylon, {2.2f, 8.0f, 0.5f}, 0.0f, {1, 1});
-  WorldMesh::Box(At("sign_white", pylon), pylon + glm::vec3(0, 5.0f, 0), {2.0f, 2.4f, 0.56f}, 0.0f,
-                 {1, 1});
+  Add("sign_red", pylon, [&](Mesh& m) {
+    WorldMesh::Box(m, pylon, {2.2f, 8.0f, 0.5f}, 0.0f, {1, 1});
+  });
+  Add("sign_white", pylon, [&](Mesh& m) {
+    WorldMesh::Box(m, pylon + glm::vec3(0, 5.0f, 0), {2.0f, 2.4f, 0.56f}, 0.0f, {1, 1});
+  });
   for (float x : {-12.0f, 12.0f}) {
     info_.lights.litAreas.push_back(
         {roof - glm::vec3(-x, 0.1f, 0), {0, -1, 0}, {10.0f, 12.0f}, true});
@@ -422,23 +484,29 @@ void CityBuilder::HillAndTunnel() {
   const float top = tunnel.clearHeight + 0.8f;
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 base = grid_.StreetPoint(tunnel.street, mid, side * (half + wall / 2));
-    WorldMesh::Box(At("tunnel_tiles", base), base, {wall, top, length}, yaw, {3.0f, 3.0f});
+    Add("tunnel_tiles", base, [&](Mesh& m) {
+      WorldMesh::Box(m, base, {wall, top, length}, yaw, {3.0f, 3.0f});
+    });
     objects_.Solid(base, {wall, top, length}, yaw, "Untagged");
   }
   const glm::vec3 ceiling =
       grid_.StreetPoint(tunnel.street, mid, 0.0f) + glm::vec3(0, tunnel.clearHeight, 0);
-  WorldMesh::Box(At("concrete", ceiling), ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
+  Add("concrete", ceiling, [&](Mesh& m) {
+    WorldMesh::Box(m, ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
+  });
   // Portal headers over both mouths.
   for (float end : {tunnel.start, tunnel.end}) {
     const glm::vec3 p =
         grid_.StreetPoint(tunnel.street, end, 0.0f) + glm::vec3(0, tunnel.clearHeight - 0.6f, 0);
-    WorldMesh::Box(At("concrete", p), p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, {2, 2});
+    Add("concrete", p, [&](Mesh& m) {
+      WorldMesh::Box(m, p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, {2, 2});
+    });
   }
   // Light strips down the ceiling.
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
     const glm::vec3 p =
         grid_.StreetPoint(tunnel.street, s, 0.0f) + glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
-    WorldMesh::Box(At("lamp_head", p), p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1});
+    Add("lamp_head", p, [&](Mesh& m) { WorldMesh::Box(m, p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1}); });
     info_.lights.lamps.push_back({p, p});
   }
   // The hill: grass rising from the tunnel's roof over the neighbouring blocks.
@@ -491,14 +559,19 @@ void CityBuilder::Lamps() {
   const Mesh post = MeshBuilder::Cylinder(0.09f, 7.6f, 6);
   for (const LampPlan& lamp : plan_.Lights().lamps) {
     const glm::vec3 base = lamp.base + glm::vec3(0, kKerbHeight, 0);
-    WorldMesh::Placed(At("lamp_post", base), post,
-                      WorldMesh::PoseMatrix(base + glm::vec3(0, 3.8f, 0), 0.0f));
+    Add("lamp_post", base, [&](Mesh& m) {
+      WorldMesh::Placed(m, post, WorldMesh::PoseMatrix(base + glm::vec3(0, 3.8f, 0), 0.0f));
+    });
     const glm::vec3 arm = (lamp.head - lamp.base) * glm::vec3(1, 0, 1);
     const float yaw = glm::degrees(std::atan2(arm.x, arm.z));
     const glm::vec3 armBase = base + arm * 0.5f + glm::vec3(0, 7.45f, 0);
-    WorldMesh::Box(At("lamp_post", base), armBase, {0.08f, 0.08f, glm::length(arm)}, yaw, {1, 1});
-    WorldMesh::Box(At("lamp_head", base), lamp.head + glm::vec3(0, kKerbHeight - 0.18f, 0),
-                   {0.35f, 0.18f, 0.7f}, yaw, {1, 1});
+    Add("lamp_post", base, [&](Mesh& m) {
+      WorldMesh::Box(m, armBase, {0.08f, 0.08f, glm::length(arm)}, yaw, {1, 1});
+    });
+    Add("lamp_head", base, [&](Mesh& m) {
+      WorldMesh::Box(m, lamp.head + glm::vec3(0, kKerbHeight - 0.18f, 0), {0.35f, 0.18f, 0.7f}, yaw,
+                     {1, 1});
+    });
   }
 }
 
@@ -509,9 +582,11 @@ void CityBuilder::Trees() {
   for (const TreePlan& tree : plan_.Trees()) {
     const glm::vec3 base = tree.base + glm::vec3(0, kKerbHeight, 0);
     const float trunkHeight = tree.height - tree.crown;
-    WorldMesh::Placed(At("bark", base), trunk,
-                      WorldMesh::PoseMatrix(base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
-                                            {1.0f, trunkHeight, 1.0f}));
+    Add("bark", base, [&](Mesh& m) {
+      WorldMesh::Placed(m, trunk,
+                        WorldMesh::PoseMatrix(base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
+                                              {1.0f, trunkHeight, 1.0f}));
+    });
     ++k;
     WorldMesh::Placed(At(k % 3 == 0 ? "leaves_light" : "leaves", base), crown,
                       WorldMesh::PoseMatrix(base + glm::vec3(0, trunkHeight + tree.crown * 0.8f, 0),
@@ -534,16 +609,20 @@ void CityBuilder::StreetSigns() {
                                                static_cast<float>(direction) *
                                                    (grid_.HalfWidth(segment.street) + pw - 0.6f)) +
                              glm::vec3(0, kKerbHeight, 0);
-      WorldMesh::Box(At("lamp_post", base), base, {0.08f, 3.2f, 0.08f}, yaw, {1, 1});
+      Add("lamp_post", base, [&](Mesh& m) {
+        WorldMesh::Box(m, base, {0.08f, 3.2f, 0.08f}, yaw, {1, 1});
+      });
       // Facing oncoming drivers: a round limit sign over a blue name plate.
       const glm::mat4 upright =
           WorldMesh::PoseMatrix(base + glm::vec3(0, 2.8f, 0), yaw + 180.0f) *
           glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)));
-      WorldMesh::Placed(At("sign_red", base), disc, upright);
-      WorldMesh::Placed(At("sign_white", base), face,
-                        upright * WorldMesh::PoseMatrix({0, 0.01f, 0}, 0.0f));
-      WorldMesh::Box(At("sign_blue", base), base + glm::vec3(0, 2.0f, 0), {1.3f, 0.35f, 0.04f}, yaw,
-                     {1, 1});
+      Add("sign_red", base, [&](Mesh& m) { WorldMesh::Placed(m, disc, upright); });
+      Add("sign_white", base, [&](Mesh& m) {
+        WorldMesh::Placed(m, face, upright * WorldMesh::PoseMatrix({0, 0.01f, 0}, 0.0f));
+      });
+      Add("sign_blue", base, [&](Mesh& m) {
+        WorldMesh::Box(m, base + glm::vec3(0, 2.0f, 0), {1.3f, 0.35f, 0.04f}, yaw, {1, 1});
+      });
       SceneObject& sign =
           objects_.Marker(group,
                           "Sign_" + std::to_string(segment.street) + "_" +
@@ -566,25 +645,35 @@ void CityBuilder::Stations() {
     const glm::vec3 r = RightOf(yaw);
     // The shelter: a roof on posts, a glass back and a bench.
     const glm::vec3 s = station.shelter.position + glm::vec3(0, kKerbHeight, 0);
-    WorldMesh::Box(At("shelter_frame", s), s + glm::vec3(0, 2.5f, 0), {1.8f, 0.12f, 5.0f}, yaw,
-                   {1, 1});
+    Add("shelter_frame", s, [&](Mesh& m) {
+      WorldMesh::Box(m, s + glm::vec3(0, 2.5f, 0), {1.8f, 0.12f, 5.0f}, yaw, {1, 1});
+    });
     for (float a : {-2.4f, 2.4f}) {
-      WorldMesh::Placed(At("shelter_frame", s), post,
-                        WorldMesh::PoseMatrix(s + f * a + r * 0.7f + glm::vec3(0, 1.25f, 0), 0));
-      WorldMesh::Placed(At("shelter_frame", s), post,
-                        WorldMesh::PoseMatrix(s + f * a - r * 0.7f + glm::vec3(0, 1.25f, 0), 0));
+      Add("shelter_frame", s, [&](Mesh& m) {
+        WorldMesh::Placed(m, post,
+                          WorldMesh::PoseMatrix(s + f * a + r * 0.7f + glm::vec3(0, 1.25f, 0), 0));
+      });
+      Add("shelter_frame", s, [&](Mesh& m) {
+        WorldMesh::Placed(m, post,
+                          WorldMesh::PoseMatrix(s + f * a - r * 0.7f + glm::vec3(0, 1.25f, 0), 0));
+      });
     }
-    WorldMesh::Box(At("shelter_glass", s), s + r * 0.75f + glm::vec3(0, 0.2f, 0),
-                   {0.05f, 2.2f, 4.8f}, yaw, {1, 1});
-    WorldMesh::Box(At("shelter_frame", s), s + r * 0.35f + glm::vec3(0, 0.45f, 0),
-                   {0.45f, 0.06f, 3.4f}, yaw, {1, 1});
+    Add("shelter_glass", s, [&](Mesh& m) {
+      WorldMesh::Box(m, s + r * 0.75f + glm::vec3(0, 0.2f, 0), {0.05f, 2.2f, 4.8f}, yaw, {1, 1});
+    });
+    Add("shelter_frame", s, [&](Mesh& m) {
+      WorldMesh::Box(m, s + r * 0.35f + glm::vec3(0, 0.45f, 0), {0.45f, 0.06f, 3.4f}, yaw, {1, 1});
+    });
     objects_.Solid(s + r * 0.75f, {0.1f, 2.5f, 5.0f}, yaw, "Untagged");
     // The stop sign: a pole with a blue plate and a yellow disc.
     const glm::vec3 g = station.sign.position + glm::vec3(0, kKerbHeight, 0);
-    WorldMesh::Box(At("lamp_post", g), g, {0.08f, 3.0f, 0.08f}, yaw, {1, 1});
-    WorldMesh::Box(At("sign_blue", g), g + glm::vec3(0, 2.2f, 0), {0.05f, 0.8f, 0.6f}, yaw, {1, 1});
-    WorldMesh::Box(At("paint_yellow", g), g + glm::vec3(0, 2.35f, 0), {0.07f, 0.4f, 0.4f}, yaw,
-                   {1, 1});
+    Add("lamp_post", g, [&](Mesh& m) { WorldMesh::Box(m, g, {0.08f, 3.0f, 0.08f}, yaw, {1, 1}); });
+    Add("sign_blue", g, [&](Mesh& m) {
+      WorldMesh::Box(m, g + glm::vec3(0, 2.2f, 0), {0.05f, 0.8f, 0.6f}, yaw, {1, 1});
+    });
+    Add("paint_yellow", g, [&](Mesh& m) {
+      WorldMesh::Box(m, g + glm::vec3(0, 2.35f, 0), {0.07f, 0.4f, 0.4f}, yaw, {1, 1});
+    });
     info_.lights.litAreas.push_back(
         {s + r * 0.7f + glm::vec3(0, 1.2f, 0), -r, {4.8f, 2.2f}, false});
 
@@ -648,8 +737,9 @@ void CityBuilder::Signals() {
     WorldMesh::Placed(
         At("lamp_post", base), pole,
         WorldMesh::PoseMatrix(base + glm::vec3(0, height / 2, 0), 0, {1.0f, height, 1.0f}));
-    WorldMesh::Box(At("signal_housing", base), base + glm::vec3(0, height, 0), size, pose.yaw,
-                   {1, 1});
+    Add("signal_housing", base, [&](Mesh& m) {
+      WorldMesh::Box(m, base + glm::vec3(0, height, 0), size, pose.yaw, {1, 1});
+    });
   };
   for (const SignalJunctionPlan& junction : plan_.SignalJunctions()) {
     SceneObject& site = objects_.Group(junction.name, &group);

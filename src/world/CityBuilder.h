@@ -5,6 +5,8 @@
 #include "world/WorldObjects.h"
 #include "world/WorldPalette.h"
 
+#include <functional>
+
 namespace citybus {
 
 class Scene;
@@ -19,6 +21,10 @@ public:
 
 private:
   Mesh& At(const std::string& material, const glm::vec3& where);
+  // Adds a piece to the mesh of the material's batch near `where`; a piece in a palette
+  // colour gets that colour's uvs.
+  void Add(const std::string& material, const glm::vec3& where,
+           const std::function<void(Mesh&)>& add);
   void Ground();
   void Roads();
   void Markings();

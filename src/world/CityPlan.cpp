@@ -626,12 +626,19 @@ void CityPlan::PlaceViewpoints() {
     add("junction", c + glm::vec3(-52.0f, 9.0f, -6.0f), c + glm::vec3(0, 1.0f, 0));
   }
   if (!stations_.empty()) {
-    const StationPlan& s = stations_.front();
+    // The station nearest the middle of the city, from across its street.
+    const StationPlan* nearest = &stations_.front();
+    for (const StationPlan& s : stations_) {
+      if (glm::length(s.stop.position) < glm::length(nearest->stop.position)) {
+        nearest = &s;
+      }
+    }
+    const StationPlan& s = *nearest;
     const float yaw = glm::radians(s.stop.yaw);
     const glm::vec3 forward{std::sin(yaw), 0.0f, std::cos(yaw)};
     const glm::vec3 right = RightOf(forward);
-    add("station", s.stop.position + forward * 22.0f - right * 9.0f + glm::vec3(0, 5.0f, 0),
-        s.shelter.position + glm::vec3(0, 1.5f, 0));
+    add("station", s.stop.position + forward * 17.0f - right * 7.0f + glm::vec3(0, 3.5f, 0),
+        s.shelter.position + glm::vec3(0, 1.2f, 0));
   }
   {
     const glm::vec3 entry = tunnel_.entries[0].pose.position;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "world/LightmapAtlas.h"
 #include "world/WorldSurface.h"
 
 #include <cmath>
@@ -30,6 +31,7 @@ std::size_t GeometrySink::Emit(Scene& scene, SceneObject& parent) {
                                                  "@" + std::to_string(x) + "," + std::to_string(z),
                                              &parent);
     object.AddComponent<WorldSurface>(batch.kind);
+    LightmapAtlas::Unwrap(batch.mesh);
     batch.mesh.MarkChanged();
     auto& renderer = object.AddComponent<MeshRenderer>(
         std::make_shared<Mesh>(std::move(batch.mesh)), batch.material);

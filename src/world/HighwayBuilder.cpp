@@ -33,6 +33,17 @@ HighwayBuilder::HighwayBuilder(Scene& scene, const HighwayPlan& plan, std::uint3
     : scene_(scene), plan_(plan), seed_(seed), root_(scene.CreateObject("Highway")),
       info_(root_.AddComponent<WorldInfo>()), objects_(scene, root_), palette_(seed) {}
 
+void HighwayBuilder::Add(const std::string& material, const glm::vec3& where,
+                         const std::function<void(Mesh&)>& add) {
+  const WorldPalette::Entry& entry = palette_.Get(material);
+  Mesh& mesh = sink_.At(entry.kind, entry.material, where);
+  const std::size_t first = mesh.positions.size();
+  add(mesh);
+  if (entry.swatch) {
+    std::fill(mesh.uvs.begin() + static_cast<std::ptrdiff_t>(first), mesh.uvs.end(), *entry.swatch);
+  }
+}
+
 Mesh& HighwayBuilder::At(const std::string& material, const glm::vec3& where) {
   const WorldPalette::Entry& entry = palette_.Get(material);
   return sink_.At(entry.kind, entry.material, where);
@@ -55,8 +66,9 @@ void HighwayBuilder::Strip(const std::string& material, float from, float to, fl
     } else {
       WorldMesh::Quad(mesh, a0.position + up, a1.position + up, b1.position + up, b0.position + up);
     }
+    const std::optional<glm::vec2> swatch = palette_.Get(material).swatch;
     for (auto i = first; i < mesh.positions.size(); ++i) {
-      mesh.uvs[i] = glm::vec2(mesh.positions[i].x, mesh.positions[i].z) / tile;
+      mesh.uvs[i] = swatch ? *swatch : glm::vec2(mesh.positions[i].x, mesh.positions[i].z) / tile;
     }
   }
 }
@@ -90,7 +102,7 @@ void HighwayBuilder::Ground() {
   for (float x = -reach; x < reach; x += step) {
     for (float z = -reach; z < reach; z += step) {
       const glm::vec3 c{x + step / 2, -0.05f, z + step / 2};
-      WorldMesh::Flat(At("lawn", c), c, {step, step}, 0.0f, {8.0f, 8.0f});
+      Add("lawn", c, [&](Mesh& m) { WorldMesh::Flat(m, c, {step, step}, 0.0f, {8.0f, 8.0f}); });
     }
   }
   for (float x = -1000.0f; x < 1000.0f; x += 200.0f) {
@@ -143,8 +155,9 @@ void HighwayBuilder::Barriers() {
     const float yaw = YawOf(p.heading);
     // The median barrier, with a gap at each crossover.
     if (!plan_.NearCrossover(s + kStep / 2, 14.0f)) {
-      WorldMesh::Box(At("barrier", p.position), p.position, {0.5f, 0.9f, kStep + 0.05f}, yaw,
-                     {2, 2});
+      Add("barrier", p.position, [&](Mesh& m) {
+        WorldMesh::Box(m, p.position, {0.5f, 0.9f, kStep + 0.05f}, yaw, {2, 2});
+      });
       objects_.Solid(p.position, {0.5f, 0.9f, kStep + 0.05f}, yaw, "Untagged");
     }
     if (plan_.InTunnel(s)) {
@@ -153,10 +166,13 @@ void HighwayBuilder::Barriers() {
     // Guard rails on posts along both verges.
     for (float side : {-1.0f, 1.0f}) {
       const LoopPoint g = plan_.At(s + kStep / 2, side * rail);
-      WorldMesh::Box(At("barrier", g.position), g.position + glm::vec3(0, 0.45f, 0),
-                     {0.12f, 0.35f, kStep + 0.05f}, yaw, {2, 2});
-      WorldMesh::Box(At("lamp_post", g.position), plan_.At(s, side * rail).position,
-                     {0.12f, 0.75f, 0.12f}, yaw, {1, 1});
+      Add("barrier", g.position, [&](Mesh& m) {
+        WorldMesh::Box(m, g.position + glm::vec3(0, 0.45f, 0), {0.12f, 0.35f, kStep + 0.05f}, yaw,
+                       {2, 2});
+      });
+      Add("lamp_post", g.position, [&](Mesh& m) {
+        WorldMesh::Box(m, plan_.At(s, side * rail).position, {0.12f, 0.75f, 0.12f}, yaw, {1, 1});
+      });
       objects_.Solid(g.position, {0.3f, 0.8f, kStep + 0.05f}, yaw, "Untagged");
     }
   }
@@ -171,23 +187,30 @@ void HighwayBuilder::Tunnel() {
     const float yaw = YawOf(p.heading);
     for (float side : {-1.0f, 1.0f}) {
       const glm::vec3 wall = p.position + p.outward * (side * (half + 0.5f));
-      WorldMesh::Box(At("tunnel_tiles", wall), wall, {1.0f, height, kStep + 0.02f}, yaw, {3, 3});
+      Add("tunnel_tiles", wall, [&](Mesh& m) {
+        WorldMesh::Box(m, wall, {1.0f, height, kStep + 0.02f}, yaw, {3, 3});
+      });
       objects_.Solid(wall, {1.0f, height, kStep + 0.02f}, yaw, "Untagged");
     }
     const glm::vec3 roof = p.position + glm::vec3(0, height, 0);
-    WorldMesh::Box(At("concrete", roof), roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
+    Add("concrete", roof, [&](Mesh& m) {
+      WorldMesh::Box(m, roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
+    });
   }
   for (float s : {map.tunnelFrom, map.tunnelTo}) {
     const LoopPoint p = plan_.At(s);
     const glm::vec3 header = p.position + glm::vec3(0, height - 1.0f, 0);
-    WorldMesh::Box(At("concrete", header), header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading),
-                   {2, 2});
+    Add("concrete", header, [&](Mesh& m) {
+      WorldMesh::Box(m, header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading), {2, 2});
+    });
   }
   for (const LampPlan& lamp : plan_.Lamps()) {
     if (lamp.head.y < 7.0f) {
       const LoopPoint p = plan_.At(0);
       (void)p;
-      WorldMesh::Box(At("lamp_head", lamp.head), lamp.head, {4.0f, 0.15f, 0.6f}, 0.0f, {1, 1});
+      Add("lamp_head", lamp.head, [&](Mesh& m) {
+        WorldMesh::Box(m, lamp.head, {4.0f, 0.15f, 0.6f}, 0.0f, {1, 1});
+      });
     }
   }
 }
@@ -200,11 +223,16 @@ void HighwayBuilder::Lamps() {
     }
     const glm::vec3 arm = (lamp.head - lamp.base) * glm::vec3(1, 0, 1);
     const float yaw = glm::degrees(std::atan2(arm.x, arm.z));
-    WorldMesh::Placed(At("lamp_post", lamp.base), post,
-                      WorldMesh::PoseMatrix(lamp.base + glm::vec3(0, 5.4f, 0), 0.0f));
-    WorldMesh::Box(At("lamp_post", lamp.base), lamp.base + arm * 0.5f + glm::vec3(0, 10.2f, 0),
-                   {0.1f, 0.1f, glm::length(arm)}, yaw, {1, 1});
-    WorldMesh::Box(At("lamp_head", lamp.base), lamp.head, {0.4f, 0.2f, 0.9f}, yaw, {1, 1});
+    Add("lamp_post", lamp.base, [&](Mesh& m) {
+      WorldMesh::Placed(m, post, WorldMesh::PoseMatrix(lamp.base + glm::vec3(0, 5.4f, 0), 0.0f));
+    });
+    Add("lamp_post", lamp.base, [&](Mesh& m) {
+      WorldMesh::Box(m, lamp.base + arm * 0.5f + glm::vec3(0, 10.2f, 0),
+                     {0.1f, 0.1f, glm::length(arm)}, yaw, {1, 1});
+    });
+    Add("lamp_head", lamp.base, [&](Mesh& m) {
+      WorldMesh::Box(m, lamp.head, {0.4f, 0.2f, 0.9f}, yaw, {1, 1});
+    });
   }
 }
 
@@ -214,9 +242,11 @@ void HighwayBuilder::Trees() {
   int k = 0;
   for (const TreePlan& tree : plan_.Trees()) {
     const float trunkHeight = tree.height - tree.crown;
-    WorldMesh::Placed(At("bark", tree.base), trunk,
-                      WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
-                                            {1.0f, trunkHeight, 1.0f}));
+    Add("bark", tree.base, [&](Mesh& m) {
+      WorldMesh::Placed(m, trunk,
+                        WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight / 2, 0), 0.0f,
+                                              {1.0f, trunkHeight, 1.0f}));
+    });
     WorldMesh::Placed(
         At(k++ % 3 == 0 ? "leaves_light" : "leaves", tree.base), crown,
         WorldMesh::PoseMatrix(tree.base + glm::vec3(0, trunkHeight + tree.crown * 0.8f, 0), 0.0f,
@@ -274,8 +304,10 @@ void HighwayBuilder::Skyline() {
     const glm::vec3 base{x, 0.0f, z};
     const float w = 20.0f + Hash(seed_, i, 3) * 30.0f;
     const float h = 30.0f + Hash(seed_, i, 4) * 130.0f;
-    WorldMesh::Box(At("skyline", base), base, {w, h, w * (0.7f + Hash(seed_, i, 5))}, 0.0f,
-                   {10, 10}, WorldMesh::kSides | WorldMesh::kTop);
+    Add("skyline", base, [&](Mesh& m) {
+      WorldMesh::Box(m, base, {w, h, w * (0.7f + Hash(seed_, i, 5))}, 0.0f, {10, 10},
+                     WorldMesh::kSides | WorldMesh::kTop);
+    });
   }
 }
 

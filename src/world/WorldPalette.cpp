@@ -1,5 +1,6 @@
 #include "world/WorldPalette.h"
 
+#include "platform/render/Bitmap.h"
 #include "platform/render/ProceduralTextures.h"
 
 #include <stdexcept>
@@ -44,12 +45,11 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
   Add("asphalt", SurfaceKind::Road, {0.34f, 0.34f, 0.36f});
   MaterialOf("asphalt")->texture = ProceduralTextures::Asphalt(256, s + 1);
   MaterialOf("asphalt")->specular = 0.05f;
-  Add("paint", SurfaceKind::LaneMarking, {0.92f, 0.92f, 0.88f});
-  Add("paint_yellow", SurfaceKind::LaneMarking, {0.95f, 0.78f, 0.15f});
+  AddPalette("markings", SurfaceKind::LaneMarking,
+             {{"paint", {235, 235, 224, 255}}, {"paint_yellow", {242, 199, 38, 255}}});
   Add("paving", SurfaceKind::Pavement, {0.72f, 0.70f, 0.66f});
   MaterialOf("paving")->texture = ProceduralTextures::Asphalt(128, s + 2);
-  Add("plaza", SurfaceKind::Pavement, {0.80f, 0.74f, 0.64f});
-  MaterialOf("plaza")->texture = ProceduralTextures::Asphalt(128, s + 3);
+  Alias("plaza", "paving");
   Add("kerbstone", SurfaceKind::Kerb, {0.80f, 0.80f, 0.78f});
   for (int i = 0; i < kFacades; ++i) {
     const FacadeLook& look = kLooks[i];
@@ -88,24 +88,48 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
   Add("lawn", SurfaceKind::Grass, {0.36f, 0.56f, 0.26f});
   Add("bark", SurfaceKind::TreeTrunk, {0.36f, 0.26f, 0.18f});
   Add("leaves", SurfaceKind::TreeLeaves, {0.24f, 0.46f, 0.20f});
-  Add("leaves_light", SurfaceKind::TreeLeaves, {0.38f, 0.55f, 0.22f});
+  Alias("leaves_light", "leaves");
   Add("lamp_post", SurfaceKind::LampPost, {0.20f, 0.22f, 0.24f});
   Add("lamp_head", SurfaceKind::LampHead, {0.85f, 0.85f, 0.80f});
   Add("barrier", SurfaceKind::Barrier, {0.70f, 0.71f, 0.72f});
   MaterialOf("barrier")->specular = 0.4f;
   Add("concrete", SurfaceKind::Tunnel, {0.62f, 0.61f, 0.58f});
-  Add("tunnel_tiles", SurfaceKind::Tunnel, {0.82f, 0.80f, 0.70f});
-  Add("shelter_frame", SurfaceKind::Shelter, {0.16f, 0.30f, 0.50f});
-  Add("shelter_glass", SurfaceKind::Shelter, {0.62f, 0.74f, 0.80f});
-  MaterialOf("shelter_glass")->specular = 0.8f;
-  Add("sign_blue", SurfaceKind::Sign, {0.10f, 0.32f, 0.65f});
-  Add("sign_white", SurfaceKind::Sign, {0.95f, 0.95f, 0.95f});
-  Add("sign_red", SurfaceKind::Sign, {0.80f, 0.12f, 0.10f});
-  Add("signal_housing", SurfaceKind::Sign, {0.12f, 0.13f, 0.12f});
+  // Fewer materials, fewer draws: kinds of several colours share a palette texture.
+  Alias("tunnel_tiles", "concrete");
+  AddPalette("shelter", SurfaceKind::Shelter,
+             {{"shelter_frame", {41, 77, 128, 255}}, {"shelter_glass", {158, 189, 204, 255}}});
+  MaterialOf("shelter")->specular = 0.5f;
+  AddPalette("signs", SurfaceKind::Sign,
+             {{"sign_blue", {26, 82, 166, 255}},
+              {"sign_white", {242, 242, 242, 255}},
+              {"sign_red", {204, 31, 26, 255}},
+              {"signal_housing", {31, 33, 31, 255}}});
   Add("verge", SurfaceKind::Verge, {0.44f, 0.56f, 0.28f});
   Add("hill", SurfaceKind::Hill, {0.40f, 0.54f, 0.30f});
   Add("hill_far", SurfaceKind::Hill, {0.46f, 0.56f, 0.50f});
   Add("skyline", SurfaceKind::Facade, {0.58f, 0.62f, 0.70f});
+}
+
+void WorldPalette::AddPalette(const std::string& name, SurfaceKind kind,
+                              const std::vector<std::pair<std::string, glm::u8vec4>>& colours) {
+  Bitmap swatches(static_cast<int>(colours.size()), 1);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    swatches.Set(static_cast<int>(i), 0, colours[i].second);
+  }
+  Add(name, kind, {1.0f, 1.0f, 1.0f});
+  const Entry shared = entries_[name];
+  shared.material->texture =
+      std::make_shared<Texture>(std::move(swatches), TextureWrap::Clamp, false);
+  for (std::size_t i = 0; i < colours.size(); ++i) {
+    Entry entry = shared;
+    entry.swatch =
+        glm::vec2((static_cast<float>(i) + 0.5f) / static_cast<float>(colours.size()), 0.5f);
+    entries_[colours[i].first] = entry;
+  }
+}
+
+void WorldPalette::Alias(const std::string& name, const std::string& existing) {
+  entries_[name] = Get(existing);
 }
 
 const WorldPalette::Entry& WorldPalette::Get(const std::string& name) const {

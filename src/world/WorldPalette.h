@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace citybus {
 
@@ -19,6 +21,9 @@ public:
   struct Entry {
     SurfaceKind kind = SurfaceKind::Road;
     std::shared_ptr<Material> material;
+    // Colours of a palette material share one texture: a piece in this colour has all its uvs
+    // on this swatch.
+    std::optional<glm::vec2> swatch;
   };
 
   const Entry& Get(const std::string& name) const;
@@ -33,6 +38,10 @@ public:
 
 private:
   void Add(const std::string& name, SurfaceKind kind, glm::vec3 colour);
+  // One material for several colours of a kind, each name a swatch of its texture.
+  void AddPalette(const std::string& name, SurfaceKind kind,
+                  const std::vector<std::pair<std::string, glm::u8vec4>>& colours);
+  void Alias(const std::string& name, const std::string& existing);
   std::map<std::string, Entry> entries_;
 };
 
