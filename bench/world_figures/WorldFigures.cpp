@@ -16,6 +16,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
@@ -135,6 +136,14 @@ void FrameFigures(float metresPerFrame) {
       draws.push_back(render.LastFrameStats().drawCalls);
       triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
     }
+  }
+  if (metresPerFrame > 1.0f) {
+    std::size_t dynamic = 0;
+    for (const MeshRenderer* r : render.Renderers()) {
+      dynamic += (!r->isStatic && r->InWorld()) ? 1 : 0;
+    }
+    std::cerr << "static batches " << render.StaticBatches().size() << ", other renderers "
+              << dynamic << "\n";
   }
   // The first frames batch the static geometry; the flight's figures are the frames after it.
   frames.erase(frames.begin(), frames.begin() + 3);

@@ -101,7 +101,6 @@ void CityBuilder::Ground() {
   // Only round the city: under it every metre is road, pavement or block, and ground drawn
   // beneath them would only cost fill.
   const float reach = 1400.0f;
-  const float step = 120.0f;
   const int zFirst = grid_.ZStreets().front();
   const int zLast = grid_.ZStreets().back();
   const int xFirst = grid_.XStreets().front();
@@ -111,14 +110,11 @@ void CityBuilder::Ground() {
                          grid_.StreetAt(xFirst).at - grid_.HalfWidth(xFirst) - edge},
                         {grid_.StreetAt(zLast).at + grid_.HalfWidth(zLast) + edge,
                          grid_.StreetAt(xLast).at + grid_.HalfWidth(xLast) + edge}};
+  // Four big fields, one piece each: far ground needs no chunks of its own.
   auto field = [&](glm::vec2 min, glm::vec2 max) {
-    for (float x = min.x; x < max.x - 0.01f; x += step) {
-      for (float z = min.y; z < max.y - 0.01f; z += step) {
-        const glm::vec2 size{std::min(step, max.x - x), std::min(step, max.y - z)};
-        const glm::vec3 centre{x + size.x / 2, -0.03f, z + size.y / 2};
-        Add("lawn", centre, [&](Mesh& m) { WorldMesh::Flat(m, centre, size, 0.0f, {6.0f, 6.0f}); });
-      }
-    }
+    const glm::vec2 size = max - min;
+    const glm::vec3 centre{min.x + size.x / 2, -0.03f, min.y + size.y / 2};
+    Add("lawn", centre, [&](Mesh& m) { WorldMesh::Flat(m, centre, size, 0.0f, {6.0f, 6.0f}); });
   };
   field({-reach, -reach}, {reach, city.min.y});
   field({-reach, city.max.y}, {reach, reach});

@@ -18,7 +18,7 @@ class SceneObject;
 // so the renderer can leave out whole chunks that are out of view.
 class GeometrySink {
 public:
-  static constexpr float kChunkSize = 240.0f;
+  static constexpr float kChunkSize = 600.0f;
 
   // The mesh to add world-space triangles to, for a surface near `at`.
   Mesh& At(SurfaceKind kind, const std::shared_ptr<Material>& material, const glm::vec3& at);

@@ -197,17 +197,26 @@ TEST(WorldBuildTest, StaticGeometryIsBatchedByMaterialAndChunkWithItsSurfaceKind
   const auto renderers = w.root->FindChild("Geometry")->GetComponentsInChildren<MeshRenderer>();
   ASSERT_GT(renderers.size(), 50u);
   std::set<std::string> kinds;
+  std::set<std::string> facadeChunks;
   for (const MeshRenderer* renderer : renderers) {
     EXPECT_TRUE(renderer->isStatic);
     const WorldSurface* surface = renderer->Object().GetComponent<WorldSurface>();
     ASSERT_NE(surface, nullptr) << renderer->Object().Name();
     kinds.insert(std::string(SurfaceKindName(surface->kind)));
-    // No chunk spans much more than its square: pieces go to the chunk of their middle, and the
-    // largest piece, a block's hill, is 160 m across.
+    // Lightmap uvs of its own for the bake, one per vertex, inside the unit square.
+    ASSERT_EQ(renderer->mesh->lightmapUvs.size(), renderer->mesh->positions.size());
+    // Apart from the open fields round the city, no chunk spans much more than its square:
+    // pieces go to the chunk of their middle, and the largest, a block's hill, is 160 m across.
     const Bounds& b = renderer->mesh->LocalBounds();
-    EXPECT_LT(b.Size().x, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
-    EXPECT_LT(b.Size().z, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
+    if (surface->kind != SurfaceKind::Grass) {
+      EXPECT_LT(b.Size().x, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
+      EXPECT_LT(b.Size().z, GeometrySink::kChunkSize + 160.0f) << renderer->Object().Name();
+    }
+    if (surface->kind == SurfaceKind::Facade) {
+      facadeChunks.insert(renderer->Object().Name().substr(renderer->Object().Name().find('@')));
+    }
   }
+  EXPECT_GE(facadeChunks.size(), 4u) << "the city is split so the view can leave chunks out";
   for (const char* kind : {"road", "lane_marking", "pavement", "kerb", "facade", "shopfront",
                            "roof", "grass", "tree_trunk", "tree_leaves", "lamp_post", "lamp_head",
                            "tunnel", "shelter", "sign", "hill"}) {
