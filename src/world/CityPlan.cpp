@@ -651,7 +651,7 @@ void CityPlan::PlaceViewpoints() {
     const glm::vec3 c{park.Centre().x, 0, park.Centre().y};
     add("park", c + glm::vec3(-90.0f, 35.0f, -90.0f), c);
   }
-  add("overview", {-700.0f, 380.0f, -700.0f}, {0.0f, 0.0f, 0.0f});
+  add("overview", {-560.0f, 260.0f, -560.0f}, {-60.0f, 0.0f, -60.0f});
   const Pose& start = freeRun_;
   const float yaw = glm::radians(start.yaw);
   const glm::vec3 forward{std::sin(yaw), 0.0f, std::cos(yaw)};
