@@ -1,12 +1,14 @@
 #include "app/GameScenes.h"
 
 #include "app/FixtureScene.h"
+#include "app/LookTestScene.h"
 #include "app/WorldViewerScene.h"
 #include "boot/BootScene.h"
 #include "driving/DrivingScene.h"
 #include "menu/MenuScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "presentation/CameraPadScene.h"
 
 #include <system_error>
 
@@ -24,6 +26,12 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
+  // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
+  scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
+                  [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
+  // Another: the buses and the driving cameras, reached with --scene CameraPad.
+  scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
+                  [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });
   // The world viewers: --scene City, --scene Highway.
   const auto look = WorldViewerScene::ParseWeather(weather);
   scenes.Register(WorldViewerScene::kCityBuildIndex, WorldViewerScene::kCityName,
