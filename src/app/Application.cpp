@@ -188,7 +188,8 @@ int Application::Run() {
   engine.SetFrameInput(window ? static_cast<FrameInput*>(&events) : &scripted);
   engine.SetPresenter(window.get());
   engine.SetPhysics(&physics);
-  RegisterGameScenes(engine.Scenes(), contentDir_, options_.scene.value_or("_MainMenu"));
+  RegisterGameScenes(engine.Scenes(), contentDir_, options_.scene.value_or("_MainMenu"),
+                     options_.weather, static_cast<std::uint32_t>(options_.seed));
   if (options_.scene && !HasScene(engine.Scenes(), *options_.scene)) {
     std::cerr << "citybus: --scene " << *options_.scene << ": no such scene\n";
     return 1;

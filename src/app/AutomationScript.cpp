@@ -20,7 +20,7 @@ const std::map<std::string, Arity>& Verbs() {
       {"wait", {1, 1}},    {"frames", {1, 1}},  {"tap", {1, 1}},        {"press", {1, 1}},
       {"release", {1, 1}}, {"touch", {2, 4}},   {"key", {2, 2}},        {"tilt", {1, 1}},
       {"expect", {2, 4}},  {"dump-ui", {0, 0}}, {"screenshot", {1, 1}}, {"quit", {0, 0}},
-      {"focus", {1, 1}}};
+      {"focus", {1, 1}},   {"view", {1, 1}}};
   return verbs;
 }
 

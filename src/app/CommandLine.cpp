@@ -121,6 +121,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--script", o.script,
                  "Run an automation script, then quit (exit 3 on a failing line)")
       ->check(CLI::ExistingFile);
+  app.add_option("--weather", o.weather, "The world viewer's weather: day, night or snow")
+      ->check(CLI::IsMember({"day", "night", "snow"}));
   app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
   std::string window;
   app.add_option("--window-size", window, "The window's size in pixels, WxH (default 1280x720)")

@@ -27,6 +27,8 @@ struct Options {
   // The window's size in pixels, "WxH" (default 1280x720).
   int windowWidth = 1280;
   int windowHeight = 720;
+  // The world viewer's look: "day", "night" or "snow".
+  std::string weather = "day";
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

@@ -2,6 +2,7 @@
 
 #include "app/FixtureScene.h"
 #include "app/LookTestScene.h"
+#include "app/WorldViewerScene.h"
 #include "boot/BootScene.h"
 #include "driving/DrivingScene.h"
 #include "menu/MenuScene.h"
@@ -13,7 +14,8 @@
 
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
-                        const std::string& startScene) {
+                        const std::string& startScene, const std::string& weather,
+                        std::uint32_t seed) {
   scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene](Scene& scene) {
     BootScene::Build(scene, BootScene::LoadContent(contentDir), startScene);
   });
@@ -30,6 +32,16 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // Another: the buses and the driving cameras, reached with --scene CameraPad.
   scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
                   [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });
+  // The world viewers: --scene City, --scene Highway.
+  const auto look = WorldViewerScene::ParseWeather(weather);
+  scenes.Register(WorldViewerScene::kCityBuildIndex, WorldViewerScene::kCityName,
+                  [contentDir, look, seed](Scene& scene) {
+                    WorldViewerScene::Build(scene, contentDir, false, look, seed);
+                  });
+  scenes.Register(WorldViewerScene::kHighwayBuildIndex, WorldViewerScene::kHighwayName,
+                  [contentDir, look, seed](Scene& scene) {
+                    WorldViewerScene::Build(scene, contentDir, true, look, seed);
+                  });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -9,8 +10,10 @@ class SceneManager;
 
 // Registers the game's three scenes: 0 boot, 1 "_MainMenu", 2 the drive.
 // The boot goes on to startScene (a build index or a name), the menu by default.
+// The world viewers "City" and "Highway" use the weather and the seed.
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
-                        const std::string& startScene = "_MainMenu");
+                        const std::string& startScene = "_MainMenu",
+                        const std::string& weather = "day", std::uint32_t seed = 1);
 
 // The folder of data/*.json: next to the program's folder when it is there (build/citybus ->
 // data/), else the source tree the program was built from.

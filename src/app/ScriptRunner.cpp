@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
+#include "app/WorldViewer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -117,11 +119,23 @@ bool ScriptRunner::Run(const ScriptCommand& command) {
     DumpUi();
     return true;
   }
+  if (verb == "view") {
+    return View(command.args[0]);
+  }
   if (verb == "screenshot") {
     return screenshot_(command.args[0]) || Fail("no window to take a screenshot of");
   }
   quit_ = true; // "quit"
   return true;
+}
+
+bool ScriptRunner::View(const std::string& name) {
+  const Scene* scene = engine_.Scenes().ActiveScene();
+  WorldViewer* viewer = scene != nullptr ? scene->FindObjectOfType<WorldViewer>() : nullptr;
+  if (viewer == nullptr) {
+    return Fail("no world viewer in this scene (use --scene City or --scene Highway)");
+  }
+  return viewer->JumpTo(name) || Fail("no viewpoint named \"" + name + "\"");
 }
 
 bool ScriptRunner::Wait(const ScriptCommand& command) {

@@ -42,6 +42,8 @@ private:
   // A float matches within the tolerance; other types match exactly.
   bool ExpectPref(const std::string& key, const std::string& value, double within);
   void DumpUi();
+  // Puts the world viewer's camera on a named viewpoint.
+  bool View(const std::string& name);
 
   bool Fail(const std::string& problem);
   // The widget at path if a finger could touch it now; otherwise fails with the reason.

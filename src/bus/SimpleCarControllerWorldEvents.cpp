@@ -364,14 +364,19 @@ void SimpleCarController::FinishLevel() {
     audio->ToggleFootSteps(false);
   }
   const AdsManager* ads = AdsManager::Instance;
-  if (ads != nullptr && ads->Mode == 2) {
-    FinishPickAndDrop(ads->Weather);
-  }
-  if (GamePlay::instance != nullptr) {
-    GamePlay::instance->PriorityAd();
-  }
-  if (ads != nullptr && ads->Mode != 0) {
-    PayTrip();
+  {
+    // The unlocks, the weather and the trip's coins of one finish are saved together or not at
+    // all.
+    PreferenceStore::Transaction finish(Prefs());
+    if (ads != nullptr && ads->Mode == 2) {
+      FinishPickAndDrop(ads->Weather);
+    }
+    if (GamePlay::instance != nullptr) {
+      GamePlay::instance->PriorityAd();
+    }
+    if (ads != nullptr && ads->Mode != 0) {
+      PayTrip();
+    }
   }
   PauseAllSounds();
 }

@@ -123,6 +123,7 @@ void GamePlay::SkipLevelUnlock() {
 
 void GamePlay::Next_Weather_Continue() {
   if (AdsManager* ads = AdsManager::Instance) {
+    PreferenceStore::Transaction next(Prefs());
     if (ads->Weather == 0) {
       ads->Weather = 1;
       Prefs().SetInt(SavedKeys::PD_CurrentLevel_N, 5);

@@ -1,0 +1,216 @@
+// The worlds' figures, one "FIGURE VALUE" a line: build times of the city and the highway, the
+// frame time, draw calls and triangles along a scripted flight through the city in a 1280 x 720
+// window, one physics step with the city's colliders and a bus, and the peak resident memory.
+// There is no bake cache yet, so the warm and the cold city builds both build from nothing: the
+// cold one is the first build of the process, the warm one the median of the next three.
+#include "app/GameScenes.h"
+#include "app/WorldViewer.h"
+#include "app/WorldViewerScene.h"
+#include "bus/BusCatalogue.h"
+#include "bus/BusTemplate.h"
+#include "bus/CurrentBusSetting.h"
+#include "driving/GamePlay.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
+#include "world/Worlds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace citybus {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
+}
+
+// Seconds to build one world into a fresh scene.
+double BuildOnce(bool highway) {
+  Engine engine;
+  double took = 0.0;
+  engine.Scenes().Register(4, "World", [&](Scene& scene) {
+    const auto start = Clock::now();
+    if (highway) {
+      BuildHighway(scene, kData, 1);
+    } else {
+      BuildCity(scene, kData, 1);
+    }
+    took = Seconds(start);
+  });
+  engine.Scenes().LoadScene(4);
+  engine.RunFrame(1.0 / 60.0);
+  return took;
+}
+
+void BuildFigures() {
+  std::cout << "city_build_cold_s " << BuildOnce(false) << "\n";
+  std::vector<double> warm;
+  for (int i = 0; i < 3; ++i) {
+    warm.push_back(BuildOnce(false));
+  }
+  std::cout << "city_build_s " << Percentile(warm, 0.5) << "\n";
+  BuildOnce(true);
+  std::vector<double> highway;
+  for (int i = 0; i < 3; ++i) {
+    highway.push_back(BuildOnce(true));
+  }
+  std::cout << "highway_build_s " << Percentile(highway, 0.5) << "\n";
+}
+
+// The flight: down Kingsway, up Cathedral Avenue, along Linden Row and back down Mill Lane,
+// 4 m above the kerb lanes at 20 m/s.
+std::vector<glm::vec3> FlightPath() {
+  return {{-480, 4, -5}, {-5, 4, -5},   {-5, 4, 160},   {-5, 4, 165},
+          {160, 4, 165}, {165, 4, 160}, {165, 4, -300}, {165, 4, -480}};
+}
+
+void FrameFigures(float metresPerFrame) {
+  std::unique_ptr<Window> window;
+  try {
+    window = Window::Open("citybus world figures", 1280, 720);
+  } catch (const std::exception& e) {
+    std::cerr << "no window for the frame figures: " << e.what() << "\n";
+    return;
+  }
+  window->SetVsync(false);
+  auto prefs = PreferenceStore::InMemory();
+  QualitySettings quality;
+  if (const char* level = std::getenv("CITYBUS_QUALITY")) {
+    quality.SetQualityLevel(std::atoi(level));
+  }
+  Input input;
+  UiSystem ui;
+  RenderWorld render;
+  render.SetQuality(&quality);
+  PhysicsWorld physics;
+  auto audio = AudioSystem::Create(true);
+  window->SetWorld(&render);
+  Engine engine;
+  engine.Services() = PlatformServices{prefs.get(), nullptr,     nullptr, nullptr, &quality,
+                                       &input,      audio.get(), &render, &ui,     &physics};
+  engine.SetPresenter(window.get());
+  engine.SetPhysics(&physics);
+  RegisterGameScenes(engine.Scenes(), kData);
+  engine.Scenes().LoadScene(WorldViewerScene::kCityBuildIndex);
+  engine.RunFrame(1.0 / 30.0);
+  WorldViewer* viewer = engine.Scenes().ActiveScene()->FindObjectOfType<WorldViewer>();
+  const std::vector<glm::vec3> path = FlightPath();
+  std::vector<double> frames;
+  std::vector<double> draws;
+  std::vector<double> triangles;
+  const float step = metresPerFrame;
+  for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
+    const glm::vec3 a = path[leg];
+    const glm::vec3 b = path[leg + 1];
+    const glm::vec3 d = b - a;
+    const float length = glm::length(d);
+    const float yaw = glm::degrees(std::atan2(d.x, d.z));
+    for (float t = 0.0f; t < length; t += step) {
+      viewer->Place(a + d * (t / length), yaw, 6.0f);
+      const auto start = Clock::now();
+      engine.RunFrame(1.0 / 30.0);
+      frames.push_back(Seconds(start) * 1000.0);
+      draws.push_back(render.LastFrameStats().drawCalls);
+      triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
+    }
+  }
+  if (metresPerFrame > 1.0f) {
+    std::size_t dynamic = 0;
+    for (const MeshRenderer* r : render.Renderers()) {
+      dynamic += (!r->isStatic && r->InWorld()) ? 1 : 0;
+    }
+    std::cerr << "static batches " << render.StaticBatches().size() << ", other renderers "
+              << dynamic << "\n";
+  }
+  // The first frames batch the static geometry; the flight's figures are the frames after it.
+  frames.erase(frames.begin(), frames.begin() + 3);
+  std::cout << "frame_p50_ms " << Percentile(frames, 0.5) << "\n";
+  std::cout << "frame_p95_ms " << Percentile(frames, 0.95) << "\n";
+  std::cout << "draw_calls_p95 " << Percentile(draws, 0.95) << "\n";
+  std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
+}
+
+void PhysicsFigure() {
+  const BusCatalogue catalogue = BusCatalogue::Load(kData);
+  auto prefs = PreferenceStore::InMemory();
+  PhysicsWorld physics;
+  Engine engine;
+  engine.Services().prefs = prefs.get();
+  engine.Services().physics = &physics;
+  engine.SetPhysics(&physics);
+  GamePlay* play = nullptr;
+  engine.Scenes().Register(4, "World", [&](Scene& scene) {
+    SceneObject& city = BuildCity(scene, kData, 1);
+    scene.CreateObject("BusSettings").AddComponent<CurrentBusSetting>().Buses = catalogue.Records();
+    play = &scene.CreateObject("GamePlay").AddComponent<GamePlay>();
+    SceneObject& bus = scene.CreateObject("Bus");
+    const Transform& start = city.FindChild("FreeRunSpawnPoint")->GetTransform();
+    bus.GetTransform().localPosition = start.Position() + glm::vec3(0, 0.3f, 0);
+    bus.GetTransform().localRotation = start.Rotation();
+    BusTemplate::Build(bus, catalogue.Models().back());
+  });
+  engine.Scenes().LoadScene(4);
+  for (int i = 0; i < 100; ++i) {
+    engine.RunFrame(0.02);
+  }
+  play->Accelerate = true;
+  const int steps = 1000;
+  double total = 0.0;
+  for (int i = 0; i < steps; ++i) {
+    const auto start = Clock::now();
+    physics.Step(0.02f);
+    total += Seconds(start);
+    physics.DispatchReports();
+  }
+  std::cout << "physics_step_ms " << total / steps * 1000.0 << "\n";
+}
+
+double PeakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::stod(line.substr(6)) / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+} // namespace
+} // namespace citybus
+
+// With --quick the flight covers the same path in 6 m steps instead of 20 m/s at 30 frames a
+// second, for a fast look while tuning.
+int main(int argc, char** argv) {
+  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  if (!quick) {
+    citybus::BuildFigures();
+    citybus::PhysicsFigure();
+  }
+  citybus::FrameFigures(quick ? 6.0f : 20.0f / 30.0f);
+  std::cout << "peak_rss_mb " << citybus::PeakRssMb() << "\n";
+  return 0;
+}

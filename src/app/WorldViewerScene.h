@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace citybus {
+
+class Scene;
+
+// The world viewer for development and pictures: the city or the highway alone under a simple
+// sky for the chosen weather, seen through a free camera (WorldViewer) that starts at the
+// world's first viewpoint.
+class WorldViewerScene {
+public:
+  static constexpr int kCityBuildIndex = 4;
+  static constexpr int kHighwayBuildIndex = 5;
+  static constexpr const char* kCityName = "City";
+  static constexpr const char* kHighwayName = "Highway";
+
+  enum class Weather { Day, Night, Snow };
+  // "day", "night" or "snow"; anything else is day.
+  static Weather ParseWeather(const std::string& name);
+
+  static void Build(Scene& scene, const std::filesystem::path& contentDir, bool highway,
+                    Weather weather, std::uint32_t seed);
+};
+
+} // namespace citybus

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/core/Component.h"
+#include "world/CityMap.h"
+
+#include <vector>
+
+namespace citybus {
+
+class SceneObject;
+class TrafficSignal;
+
+// One approach of a signalised junction: the bus-facing and traffic-facing triggers at its
+// stop line and the car head over it; the pedestrian heads and the crossing zone of its zebra.
+struct SignalLine {
+  TrafficSignal* signal = nullptr;
+  TrafficSignal* signalForTraffic = nullptr;
+  // Lamp objects are the head's children "<head>_red", "<head>_yellow", "<head>_green".
+  SceneObject* carHead = nullptr;
+  std::vector<SceneObject*> pedestrianHeads;
+  SceneObject* crossing = nullptr;
+  // Approaches along x streets are the forward flow, along z streets the left-right flow.
+  bool forwardFlow = true;
+};
+
+// On each signalised junction: how its signals are run (one line at a time, or a crossroads
+// with pedestrian phases) and its lines in order. Everything starts red.
+class SignalJunctionSite : public Component {
+public:
+  SignalControl control = SignalControl::LineRotation;
+  std::vector<SignalLine> lines;
+};
+
+} // namespace citybus
