@@ -189,7 +189,8 @@ int Application::Run() {
   engine.SetPresenter(window.get());
   engine.SetPhysics(&physics);
   RegisterGameScenes(engine.Scenes(), contentDir_, options_.scene.value_or("_MainMenu"),
-                     options_.weather, static_cast<std::uint32_t>(options_.seed));
+                     options_.weather, static_cast<std::uint32_t>(options_.seed),
+                     options_.testWorld);
   if (options_.scene && !HasScene(engine.Scenes(), *options_.scene)) {
     std::cerr << "citybus: --scene " << *options_.scene << ": no such scene\n";
     return 1;

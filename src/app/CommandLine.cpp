@@ -123,6 +123,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->check(CLI::ExistingFile);
   app.add_option("--weather", o.weather, "The world viewer's weather: day, night or snow")
       ->check(CLI::IsMember({"day", "night", "snow"}));
+  app.add_flag("--test-world", o.testWorld,
+               "Drive on the small test world instead of the city and the highway");
   app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
   std::string window;
   app.add_option("--window-size", window, "The window's size in pixels, WxH (default 1280x720)")

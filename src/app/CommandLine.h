@@ -29,6 +29,8 @@ struct Options {
   int windowHeight = 720;
   // The world viewer's look: "day", "night" or "snow".
   std::string weather = "day";
+  // The drive runs on the small test world instead of the city and the highway.
+  bool testWorld = false;
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

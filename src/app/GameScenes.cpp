@@ -15,14 +15,17 @@
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
                         const std::string& startScene, const std::string& weather,
-                        std::uint32_t seed) {
+                        std::uint32_t seed, bool testWorld) {
   scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene](Scene& scene) {
     BootScene::Build(scene, BootScene::LoadContent(contentDir), startScene);
   });
   scenes.Register(MenuScene::kBuildIndex, MenuScene::kName,
                   [contentDir](Scene& scene) { return MenuScene::Build(scene, contentDir); });
+  const auto ground = testWorld ? DrivingScene::World::Test : DrivingScene::World::CityAndHighway;
   scenes.Register(DrivingScene::kBuildIndex, DrivingScene::kName,
-                  [contentDir](Scene& scene) { return DrivingScene::Build(scene, contentDir); });
+                  [contentDir, ground, seed](Scene& scene) {
+                    return DrivingScene::Build(scene, contentDir, ground, seed);
+                  });
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });

@@ -19,6 +19,7 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
+#include "world/Worlds.h"
 
 namespace citybus {
 namespace {
@@ -53,6 +54,7 @@ void BuildSun(Scene& scene, int weather) {
 
 void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
                            const DrivingTestWorld::Roots& world) {
+  // Only the world the mode drives in is built; the other root is absent.
   SceneObject& holder = scene.CreateObject("LevelInitializer");
   SceneObject& carsParent = scene.CreateObject("CarsParent", &holder);
   auto& setup = holder.AddComponent<LevelInitializer>();
@@ -62,23 +64,44 @@ void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
   for (const BusModel& model : catalogue.Models()) {
     setup.Cars.push_back(BusTemplate::Make(model));
   }
-  setup.FreeRunSpawnPoint = &world.city->FindChild("FreeRunSpawnPoint")->GetTransform();
-  setup.HighwaySpawnPoint = &world.highway->FindChild("HighwaySpawnPoint")->GetTransform();
-  for (Transform* pose : world.city->FindChild("LevelsPositions")->GetTransform().Children()) {
-    setup.LevelsPositions.push_back(&pose->Object());
+  if (world.city != nullptr) {
+    setup.FreeRunSpawnPoint = &world.city->FindChild("FreeRunSpawnPoint")->GetTransform();
+    for (Transform* pose : world.city->FindChild("LevelsPositions")->GetTransform().Children()) {
+      setup.LevelsPositions.push_back(&pose->Object());
+    }
   }
+  if (world.highway != nullptr) {
+    setup.HighwaySpawnPoint = &world.highway->FindChild("HighwaySpawnPoint")->GetTransform();
+  }
+}
+
+// The long route drives on the highway, every other mode in the city (the level set-up's rule).
+DrivingTestWorld::Roots BuildWorld(Scene& scene, const std::filesystem::path& contentDir,
+                                   DrivingScene::World choice, std::uint32_t seed, int mode) {
+  if (choice == DrivingScene::World::Test) {
+    return DrivingTestWorld::Build(scene);
+  }
+  DrivingTestWorld::Roots roots{nullptr, nullptr};
+  SceneObject& root =
+      mode == 0 ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
+  (mode == 0 ? roots.highway : roots.city) = &root;
+  // The level set-up switches the world on.
+  root.SetActive(false);
+  return roots;
 }
 
 } // namespace
 
-SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
+SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, World choice,
+                               std::uint32_t seed) {
   Engine& engine = scene.GetEngine();
   const int weather = AdsManager::Instance != nullptr ? AdsManager::Instance->Weather : 0;
   const BusCatalogue catalogue = BusCatalogue::Load(contentDir);
   const LevelTable levels = LevelTable::Load(contentDir);
   co_yield 0.2f;
 
-  const DrivingTestWorld::Roots world = DrivingTestWorld::Build(scene);
+  const int mode = AdsManager::Instance != nullptr ? AdsManager::Instance->Mode : 0;
+  const DrivingTestWorld::Roots world = BuildWorld(scene, contentDir, choice, seed, mode);
   SetLook(engine, weather);
   BuildSun(scene, weather);
   co_yield 0.5f;

@@ -2,6 +2,7 @@
 
 #include "platform/core/SceneBuild.h"
 
+#include <cstdint>
 #include <filesystem>
 
 namespace citybus {
@@ -16,7 +17,12 @@ public:
   static constexpr int kBuildIndex = 2;
   static constexpr const char* kName = "Driving";
 
-  static SceneBuild Build(Scene& scene, std::filesystem::path contentDir);
+  // Which ground the drive runs on: the city and the highway of data/, or the small test world
+  // (a straight road with one station, a parking finish and a wall) that tests drive on.
+  enum class World { CityAndHighway, Test };
+
+  static SceneBuild Build(Scene& scene, std::filesystem::path contentDir,
+                          World world = World::CityAndHighway, std::uint32_t seed = 1);
 };
 
 } // namespace citybus

@@ -96,7 +96,7 @@ protected:
     options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     const auto run = RunProgram({"--data-dir", data.Path().string(), "--script",
                                  (data.Path() / "walk.txt").string(), "--fixed-dt", "0.1",
-                                 "--offline", "--window-size", size},
+                                 "--offline", "--window-size", size, "--test-world"},
                                 options);
     ASSERT_EQ(run.exitCode, 0) << run.err;
   }

@@ -33,13 +33,9 @@ protected:
                      std::vector<std::string> extra = {}) {
     const auto file = data.Path() / "walk.txt";
     WriteFile(file, script);
-    std::vector<std::string> args{"--headless",
-                                  "--data-dir",
-                                  data.Path().string(),
-                                  "--script",
-                                  file.string(),
-                                  "--fixed-dt",
-                                  dt};
+    std::vector<std::string> args{"--headless", "--data-dir",  data.Path().string(),
+                                  "--script",   file.string(), "--fixed-dt",
+                                  dt,           "--test-world"};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(args);
   }

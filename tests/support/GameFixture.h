@@ -27,7 +27,9 @@ protected:
     engine = std::make_unique<Engine>(1);
     engine->Services() =
         PlatformServices{prefs.get(), &analytics, &notifications, &*device, &quality};
-    RegisterGameScenes(engine->Scenes(), std::filesystem::path(CITYBUS_SOURCE_DIR) / "data");
+    // The drive runs on the small test world, whose distances the tests know.
+    RegisterGameScenes(engine->Scenes(), std::filesystem::path(CITYBUS_SOURCE_DIR) / "data",
+                       "_MainMenu", "day", 1, true);
     engine->Scenes().LoadScene(0);
   }
   void Frames(int count) {
