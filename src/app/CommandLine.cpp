@@ -36,6 +36,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "Run an automation script, then quit (exit 3 on a failing line)")
       ->check(CLI::ExistingFile);
   app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
+  app.add_option("--quality", o.quality, "Graphics quality level 0..5, whatever the device")
+      ->check(CLI::Range(0, 5));
+  app.add_option("--frame-stats", o.frameStats,
+                 "Write FRAME_MS GAME_CPU_MS DRAW_CALLS TRIANGLES for each frame to FILE");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -24,6 +24,10 @@ struct Options {
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> script;
   std::optional<std::filesystem::path> screenshot;
+  // The graphics quality level the player chose (0..5), over the game's and the renderer's.
+  std::optional<int> quality;
+  // One line per frame shown: FRAME_MS GAME_CPU_MS DRAW_CALLS TRIANGLES.
+  std::optional<std::filesystem::path> frameStats;
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad
