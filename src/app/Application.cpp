@@ -152,6 +152,16 @@ int Application::Run() {
   render.SetQuality(&quality);
   PhysicsWorld physics;
 
+  // Opened before the window, so a file that cannot be written stops the start at once.
+  std::optional<FrameStatsFile> frameStats;
+  if (options_.frameStats && !options_.headless) {
+    try {
+      frameStats.emplace(*options_.frameStats);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "citybus: " << e.what() << '\n';
+      return 1;
+    }
+  }
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
@@ -174,14 +184,7 @@ int Application::Run() {
   }
   QualityChoice::Apply(quality, *prefs, options_.quality,
                        window ? std::optional<std::string>(window->RendererName()) : std::nullopt);
-  std::optional<FrameStatsFile> frameStats;
-  if (options_.frameStats) {
-    try {
-      frameStats.emplace(*options_.frameStats);
-    } catch (const std::runtime_error& e) {
-      std::cerr << "citybus: " << e.what() << '\n';
-      return 1;
-    }
+  if (frameStats) {
     window->SetFrameListener([&frameStats](const FrameStats& stats) { frameStats->Write(stats); });
   }
   // Created after the window, so that a missing display is reported first.

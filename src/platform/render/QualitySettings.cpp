@@ -12,16 +12,17 @@ namespace citybus {
 namespace {
 
 // Low levels keep phones cool and software rasterisers fluid: shadows are the dearest part of
-// a frame, then multisampling, then the number of local lights each pixel adds up. The shadow
-// map follows the view, so 2048 texels over the top level's reach are as sharp as 4096 were
-// over a circle around the camera.
+// a frame, then the number of local lights each pixel adds up. The shadow map follows the view,
+// so 2048 texels over the top level's reach are as sharp as 4096 were over a circle around the
+// camera. Edges are smoothed by a pass over the picture: multisampling costs a software
+// rasteriser more than the rest of the frame, the pass a few per cent.
 constexpr std::array<QualityPreset, 6> kPresets{{
-    {false, 0, 0.0f, 1, 4, 1},
-    {false, 0, 0.0f, 1, 8, 1},
-    {true, 1024, 50.0f, 1, 8, 4},
-    {true, 2048, 70.0f, 1, 12, 4},
-    {true, 2048, 90.0f, 2, 16, 4},
-    {true, 2048, 110.0f, 2, 16, 4},
+    {false, 0, 0.0f, 1, 4, 1, false},
+    {false, 0, 0.0f, 1, 8, 1, true},
+    {true, 2048, 50.0f, 1, 8, 4, true},
+    {true, 2048, 70.0f, 1, 12, 4, true},
+    {true, 2048, 90.0f, 1, 16, 4, true},
+    {true, 2048, 110.0f, 1, 16, 4, true},
 }};
 
 constexpr std::array<std::string_view, 3> kSoftwareRenderers{"llvmpipe", "softpipe", "swrast"};

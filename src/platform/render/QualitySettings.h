@@ -17,10 +17,12 @@ struct QualityPreset {
   int maxLocalLights = 0;
   // Depth-map lookups per shadowed pixel: 1 (a hard 2x2 blend) or 4 (a soft 3x3 tent).
   int shadowTaps = 1;
+  // Edges smoothed by a pass over the finished picture (when not multisampled).
+  bool smoothEdges = false;
 };
 
-// The graphics quality level, 0 (lowest: no shadows, no multisampling) to 5 (highest: soft
-// shadows and 2x multisampling). The renderer reads it every frame, so a change shows at once.
+// The graphics quality level, 0 (lowest: no shadows, rough edges) to 5 (highest: soft shadows
+// far ahead, smoothed edges). The renderer reads it every frame, so a change shows at once.
 //
 // Three voices decide it: the game asks for a level (the boot does, from the device's memory);
 // the renderer may cap it (a software rasteriser cannot afford the top levels); and the player's

@@ -59,7 +59,8 @@ void BindTexture(int unit, unsigned name) {
 
 Renderer::Renderer()
     : depth_(AfterGlCheck("shadow depth"), shaders::kDepthVertex, shaders::kDepthFragment),
-      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
+      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+      post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   // A real (if tiny) depth map from the start, so the shadow sampler never sees an empty one.
@@ -67,6 +68,8 @@ Renderer::Renderer()
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // The plainest variant, so a driver that cannot build the lit shader fails at once.
   lit_.Get(LitFeatures{});
+  post_.Use();
+  post_.Set("uPicture", shaders::kPostUnit);
   glUseProgram(0);
 }
 
@@ -135,7 +138,8 @@ void Renderer::DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats)
 
   const int samples = std::min(quality.msaaSamples, maxSamples_);
   const bool multisampled = samples > 1 && target_.Bind(size, samples);
-  if (!multisampled) {
+  const bool smoothed = !multisampled && quality.smoothEdges && postTarget_.Bind(size);
+  if (!multisampled && !smoothed) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   ClearBound(size);
@@ -145,6 +149,11 @@ void Renderer::DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats)
   glDisable(GL_SCISSOR_TEST);
   if (multisampled) {
     target_.ResolveToWindow();
+  }
+  if (smoothed) {
+    SmoothEdges(size);
+    ++stats.drawCalls;
+    ++stats.triangles;
   }
   stats.cameras = static_cast<int>(cameras.size());
 }
@@ -457,6 +466,22 @@ void Renderer::BindLightmap(ShaderProgram& program, const RenderWorld& world,
     BindTexture(shaders::kLightmapUnit,
                 cache_.Get(world.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]));
   }
+}
+
+void Renderer::SmoothEdges(glm::ivec2 size) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  post_.Use();
+  post_.Set("uTexel",
+            glm::vec2(1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y)));
+  BindTexture(shaders::kPostUnit, postTarget_.ColourTexture());
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size,

@@ -4,6 +4,7 @@
 #include "platform/render/FrameStats.h"
 #include "platform/render/GpuCache.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PostTarget.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/SceneTarget.h"
 #include "platform/render/ShaderProgram.h"
@@ -22,9 +23,10 @@ class RenderWorld;
 
 // Draws a RenderWorld with OpenGL 3.3: the sun's shadow map fitted to the main camera's view,
 // then each enabled camera from low to high depth (lit meshes, then the sky behind them),
-// multisampled when the quality asks. Each draw uses the lit shader built for just the features
-// it needs (shadows, its nearest few local lights, texture, lightmap, glow, fog), and what lies
-// beyond the view or wholly in the fog is skipped. Needs a current GL context for its whole life.
+// then, when the quality asks, the edges smoothed by a pass over the picture (or multisampled).
+// Each draw uses the lit shader built for just the features it needs (shadows, its nearest few
+// local lights, texture, lightmap, glow, fog), and what lies beyond the view or wholly in the fog
+// is skipped. Needs a current GL context for its whole life.
 class Renderer {
 public:
   // Throws std::runtime_error when GL lacks what is needed or a shader fails to build.
@@ -99,15 +101,18 @@ private:
   void SetLights(ShaderProgram& program, const DrawItem& item);
   void SetMaterial(ShaderProgram& program, const Material* material);
   void BindLightmap(ShaderProgram& program, const RenderWorld& world, const DrawItem& item);
+  void SmoothEdges(glm::ivec2 size);
   void DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size, FrameStats& stats);
   static void Draw(const DrawItem& item, FrameStats& stats);
 
   ShaderVariants lit_;
   ShaderProgram depth_;
   ShaderProgram sky_;
+  ShaderProgram post_;
   GpuCache cache_;
   ShadowMap shadowMap_;
   SceneTarget target_;
+  PostTarget postTarget_;
   StatsOverlay statsOverlay_;
   unsigned emptyVertexArray_ = 0;
   int maxSamples_ = 1;

@@ -16,6 +16,8 @@ constexpr int kTextureUnit = 0;
 constexpr int kEmissiveUnit = 1;
 constexpr int kLightmapUnit = 2;
 constexpr int kShadowUnit = 3;
+// The texture unit of the anti-aliasing pass's picture.
+constexpr int kPostUnit = 0;
 
 // The lit shader's stages without their first line: ShaderVariants puts the version and the
 // variant's features (#define SHADOWS, LIGHTS n, TEXTURE, LIGHTMAP, EMISSIVE, EMISSIVE_MAP,
@@ -219,6 +221,50 @@ void main() {
     colour = mix(uFogColour, colour, smoothstep(0.0, 0.3, up));
   }
   fragColour = vec4(colour, 1.0);
+}
+)";
+
+// The anti-aliasing pass: one triangle over the screen reading the drawn picture.
+inline constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edges found from the brightness of the four diagonal neighbours, then blended along the edge
+// with two or four lookups: a few texture reads a pixel, and flat areas stay untouched.
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColour;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 centre = texture(uPicture, vUv).rgb;
+  float lNW = Luma(texture(uPicture, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float lNE = Luma(texture(uPicture, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+  float lSW = Luma(texture(uPicture, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float lSE = Luma(texture(uPicture, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lM = Luma(centre);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.05, lMax * 0.125)) {
+    fragColour = vec4(centre, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
+  vec3 near = 0.5 * (texture(uPicture, vUv - dir * (1.0 / 6.0)).rgb +
+                     texture(uPicture, vUv + dir * (1.0 / 6.0)).rgb);
+  vec3 far = near * 0.5 + 0.25 * (texture(uPicture, vUv - dir * 0.5).rgb +
+                                  texture(uPicture, vUv + dir * 0.5).rgb);
+  float lFar = Luma(far);
+  fragColour = vec4(lFar < lMin || lFar > lMax ? near : far, 1.0);
 }
 )";
 
