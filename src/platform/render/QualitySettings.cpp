@@ -15,11 +15,12 @@ namespace {
 // a frame, then the number of local lights each pixel adds up. The shadow map follows the view,
 // so 2048 texels over the top level's reach are as sharp as 4096 were over a circle around the
 // camera. Edges are smoothed by a pass over the picture: multisampling costs a software
-// rasteriser more than the rest of the frame, the pass a few per cent.
+// rasteriser more than the rest of the frame, the pass a few per cent. Level 2, where software
+// renderers stop, keeps its edges sharp: the pass dulls thin bright lines such as a dial's ticks.
 constexpr std::array<QualityPreset, 6> kPresets{{
     {false, 0, 0.0f, 1, 4, 1, false},
     {false, 0, 0.0f, 1, 8, 1, true},
-    {true, 2048, 50.0f, 1, 8, 4, true},
+    {true, 2048, 50.0f, 1, 8, 4, false},
     {true, 2048, 70.0f, 1, 12, 4, true},
     {true, 2048, 90.0f, 1, 16, 4, true},
     {true, 2048, 110.0f, 1, 16, 4, true},
