@@ -1,5 +1,6 @@
-// One physics step of a busy street: a 10 t bus and 20 cars on four wheels each, driving on a
-// ground of 200 static boxes, with 60 ray casts of 30 m (the traffic's look-ahead) per step.
+// One physics step of a busy street: a 10 t bus and 20, 50 or 100 cars on four wheels each,
+// driving on a ground of 450 static boxes, with 60, 240 or 960 ray casts of 30 m (the traffic's
+// look-ahead) per step.
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -50,7 +51,7 @@ Vehicle MakeVehicle(Scene& scene, const std::string& name, const glm::vec3& posi
 }
 
 struct Street {
-  Street() {
+  Street(int cars, int rays) : cars_(cars), rays_(rays) {
     engine.SetPhysics(&world);
     engine.Services().physics = &world;
     engine.Scenes().Register(0, "Street", [this](Scene& scene) { Build(scene); });
@@ -61,20 +62,21 @@ struct Street {
   }
 
   void Build(Scene& scene) {
-    for (int x = 0; x < 20; ++x) {
-      for (int z = 0; z < 10; ++z) {
+    for (int x = 0; x < 30; ++x) {
+      for (int z = 0; z < 15; ++z) {
         SceneObject& tile = scene.CreateObject("Tile");
         tile.GetTransform().localPosition =
-            glm::vec3(x * 20.0f - 200.0f, -0.5f, z * 20.0f - 100.0f);
+            glm::vec3(x * 20.0f - 300.0f, -0.5f, z * 20.0f - 150.0f);
         tile.AddComponent<BoxCollider>(glm::vec3(20.0f, 1.0f, 20.0f));
       }
     }
     vehicles.push_back(MakeVehicle(scene, "Bus", glm::vec3(0.0f, 0.6f, 0.0f), 10000.0f,
                                    glm::vec3(2.5f, 2.4f, 12.0f), 4.0f, 1.05f, 350000.0f));
-    for (int i = 0; i < 20; ++i) {
-      // Rows of five, 30 m apart, clear of the bus in the middle.
-      const glm::vec3 at((i % 5) * 30.0f - 60.0f, 0.6f,
-                         (i / 5) * 30.0f - 75.0f + (i / 5 >= 2 ? 30.0f : 0.0f));
+    for (int i = 0; i < cars_; ++i) {
+      // Rows of ten, 30 m by 20 m apart, clear of the bus in the middle.
+      const int row = i / 10;
+      const glm::vec3 at((i % 10) * 30.0f - 135.0f, 0.6f,
+                         row * 20.0f - 110.0f + (row >= 5 ? 20.0f : 0.0f));
       vehicles.push_back(MakeVehicle(scene, "Car" + std::to_string(i), at, 1500.0f,
                                      glm::vec3(1.8f, 1.4f, 4.2f), 1.3f, 0.75f, 60000.0f));
     }
@@ -87,19 +89,22 @@ struct Street {
     }
   }
 
-  // Each vehicle looks ahead, and the first twenty also look a little to each side.
+  // The vehicles take turns to look ahead, a little to the left and a little to the right.
   int CastRays() {
     int hits = 0;
-    for (int r = 0; r < 60; ++r) {
+    for (int r = 0; r < rays_; ++r) {
       const Vehicle& v = vehicles[r % vehicles.size()];
       const Transform& t = v.body->GetTransform();
-      const float turn = r < 21 ? 0.0f : (r < 42 ? 0.3f : -0.3f);
+      const int third = r * 3 / rays_;
+      const float turn = third == 0 ? 0.0f : (third == 1 ? 0.3f : -0.3f);
       const glm::vec3 dir = glm::normalize(t.Forward() + t.Right() * turn - t.Up() * 0.02f);
       hits += world.Raycast(t.Position() + t.Up() * 1.0f + t.Forward() * 3.0f, dir, 30.0f) ? 1 : 0;
     }
     return hits;
   }
 
+  int cars_;
+  int rays_;
   PhysicsWorld world;
   Engine engine;
   std::vector<Vehicle> vehicles;
@@ -112,7 +117,7 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 void BM_PhysicsStepBusyStreet(benchmark::State& state) {
-  Street street;
+  Street street(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   std::vector<double> micros;
   int hits = 0;
   for (auto _ : state) {
@@ -133,7 +138,12 @@ void BM_PhysicsStepBusyStreet(benchmark::State& state) {
   state.counters["bodies"] = static_cast<double>(street.world.BodyCount());
   state.counters["colliders"] = static_cast<double>(street.world.ColliderCount());
 }
-BENCHMARK(BM_PhysicsStepBusyStreet)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepBusyStreet)
+    ->ArgNames({"cars", "rays"})
+    ->ArgsProduct({{20, 50, 100}, {60, 240, 960}})
+    ->Iterations(3000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace citybus

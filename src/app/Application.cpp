@@ -2,6 +2,7 @@
 
 #include "app/GameScenes.h"
 #include "app/InteractiveProbe.h"
+#include "app/QualityChoice.h"
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
 #include "boot/BootScene.h"
@@ -13,6 +14,7 @@
 #include "platform/input/SdlEventPump.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "platform/render/FrameStatsFile.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
@@ -160,6 +162,16 @@ int Application::Run() {
   render.SetQuality(&quality);
   PhysicsWorld physics;
 
+  // Opened before the window, so a file that cannot be written stops the start at once.
+  std::optional<FrameStatsFile> frameStats;
+  if (options_.frameStats && !options_.headless) {
+    try {
+      frameStats.emplace(*options_.frameStats);
+    } catch (const std::runtime_error& e) {
+      std::cerr << "citybus: " << e.what() << '\n';
+      return 1;
+    }
+  }
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
@@ -169,11 +181,21 @@ int Application::Run() {
       return 1;
     }
     window->SetWorld(&render);
-    window->SetOverlay([&ui](glm::ivec2 size) { ui.Draw(size); });
+    window->SetCountedOverlay([&ui](glm::ivec2 size, FrameStats& stats) {
+      const std::size_t triangles = ui.Draw(size);
+      stats.drawCalls += triangles > 0 ? 1 : 0;
+      stats.triangles += static_cast<std::int64_t>(triangles);
+    });
     device.KeepScreenAwake(true);
-  } else if (options_.screenshot) {
-    std::cerr << "citybus: --screenshot needs a window; run without --headless\n";
+  } else if (options_.screenshot || options_.frameStats) {
+    std::cerr << "citybus: " << (options_.screenshot ? "--screenshot" : "--frame-stats")
+              << " needs a window; run without --headless\n";
     return 1;
+  }
+  QualityChoice::Apply(quality, *prefs, options_.quality,
+                       window ? std::optional<std::string>(window->RendererName()) : std::nullopt);
+  if (frameStats) {
+    window->SetFrameListener([&frameStats](const FrameStats& stats) { frameStats->Write(stats); });
   }
   // Created after the window, so that a missing display is reported first.
   std::unique_ptr<AudioSystem> audio = AudioSystem::Create(options_.headless, dataDir);

@@ -137,6 +137,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
                         w >= 320 && h >= 240 && w <= 7680 && h <= 4320;
         return ok ? std::string() : "expected WxH, from 320x240 to 7680x4320";
       });
+  app.add_option("--quality", o.quality, "Graphics quality level 0..5, whatever the device")
+      ->check(CLI::Range(0, 5));
+  app.add_option("--frame-stats", o.frameStats,
+                 "Write FRAME_MS GAME_CPU_MS DRAW_CALLS TRIANGLES for each frame to FILE");
   try {
     app.parse(argc, argv);
     if (const std::string problem = CheckNumbers(numbers, o); !problem.empty()) {

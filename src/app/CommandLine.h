@@ -31,6 +31,10 @@ struct Options {
   std::string weather = "day";
   // The drive runs on the small test world instead of the city and the highway.
   bool testWorld = false;
+  // The graphics quality level the player chose (0..5), over the game's and the renderer's.
+  std::optional<int> quality;
+  // One line per frame shown: FRAME_MS GAME_CPU_MS DRAW_CALLS TRIANGLES.
+  std::optional<std::filesystem::path> frameStats;
 };
 
 // Parses the arguments. When the program should stop at once (--help, --version or bad

@@ -53,7 +53,7 @@ ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramOpti
       command.push_back("-screen 0 " + *options.xvfbScreen);
     }
   }
-  command.push_back(CITYBUS_BINARY);
+  command.push_back(options.program.value_or(CITYBUS_BINARY));
   command.insert(command.end(), args.begin(), args.end());
 
   const pid_t child = fork();

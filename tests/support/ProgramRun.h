@@ -22,6 +22,8 @@ struct ProgramOptions {
   std::optional<unsigned> userId;
   std::optional<std::string> wrapper;    // e.g. "xvfb-run"
   std::optional<std::string> xvfbScreen; // e.g. "1280x720x24", with the xvfb-run wrapper
+  // Another build of the game (a benchmark comparing two); the one built here unless given.
+  std::optional<std::string> program;
 };
 
 ProgramResult RunProgram(const std::vector<std::string>& args, const ProgramOptions& options = {});

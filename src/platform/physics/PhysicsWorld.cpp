@@ -7,6 +7,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/BodyState.h"
+#include "platform/physics/bullet/BoxRayCaster.h"
 #include "platform/physics/bullet/BulletWorld.h"
 #include "platform/physics/bullet/ColliderState.h"
 #include "platform/physics/bullet/ContactTracker.h"
@@ -658,6 +659,22 @@ void PhysicsWorld::MoveAttachedTriggers() {
   }
 }
 
+// Only what moves: static colliders' boxes are brought up to date when the game moves them, so
+// a city of thousands of them costs nothing here.
+void PhysicsWorld::UpdateMovingAabbs() {
+  btDiscreteDynamicsWorld& world = bullet_->World();
+  for (auto& body : bodies_) {
+    if (body->inWorld) {
+      world.updateSingleAabb(body->body.get());
+    }
+  }
+  for (auto& state : colliders_) {
+    if (state->object != nullptr && state->owner != nullptr) {
+      world.updateSingleAabb(state->object.get());
+    }
+  }
+}
+
 void PhysicsWorld::Step(float fixedDeltaTime) {
   if (!std::isfinite(fixedDeltaTime) || fixedDeltaTime <= 0) {
     if (!reportedBadStep_) {
@@ -674,7 +691,7 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
   }
   MoveAttachedTriggers();
   btDiscreteDynamicsWorld& world = bullet_->World();
-  world.updateAabbs(); // the wheels' rays see where everything now is
+  UpdateMovingAabbs(); // the wheels' rays see where everything now is
   for (auto& body : bodies_) {
     if (!body->wheels.empty()) {
       wheelSolver_->Solve(*body, layers_, bullet::ToBt(gravity_), h);
@@ -721,13 +738,13 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
   }
   Flush(false);
   if (aabbsStale_) {
-    bullet_->World().updateAabbs();
+    UpdateMovingAabbs();
     aabbsStale_ = false;
   }
   const btVector3 from = bullet::ToBt(origin);
   const btVector3 to = bullet::ToBt(origin + direction / length * reach);
   bullet::RayQuery query(from, to, layerMask, hitTriggers, nullptr);
-  bullet_->World().rayTest(from, to, query);
+  bullet::BoxRayCaster::Cast(bullet_->World(), from, to, query);
   if (query.HitCollider() == nullptr) {
     return std::nullopt;
   }

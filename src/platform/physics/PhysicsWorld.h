@@ -105,6 +105,7 @@ private:
   void WriteBack(bullet::BodyState& body);
   void ResetToLastFinite(bullet::BodyState& body, const char* what);
   void MoveAttachedTriggers();
+  void UpdateMovingAabbs();
 
   std::unique_ptr<bullet::BulletWorld> bullet_;
   std::unique_ptr<bullet::ContactTracker> contacts_;

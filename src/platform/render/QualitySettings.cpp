@@ -4,36 +4,98 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <fmt/format.h>
 
 namespace citybus {
 
 namespace {
 
-// Low levels keep phones cool: shadows are the dearest part of a frame, then multisampling,
-// then the number of local lights each pixel adds up.
+// Low levels keep phones cool and software rasterisers fluid: shadows are the dearest part of
+// a frame, then the number of local lights each pixel adds up. The shadow map follows the view,
+// so 2048 texels over the top level's reach are as sharp as 4096 were over a circle around the
+// camera. Edges are smoothed by a pass over the picture: multisampling costs a software
+// rasteriser more than the rest of the frame, the pass a few per cent. Level 2, where software
+// renderers stop, keeps its edges sharp: the pass dulls thin bright lines such as a dial's ticks.
 constexpr std::array<QualityPreset, 6> kPresets{{
-    {false, 0, 0.0f, 1, 4},
-    {false, 0, 0.0f, 1, 8},
-    {true, 1024, 50.0f, 1, 8},
-    {true, 2048, 70.0f, 2, 12},
-    {true, 2048, 90.0f, 4, 16},
-    {true, 4096, 110.0f, 4, 16},
+    {false, 0, 0.0f, 1, 4, 1, false},
+    {false, 0, 0.0f, 1, 8, 1, true},
+    {true, 2048, 50.0f, 1, 8, 4, false},
+    {true, 2048, 70.0f, 1, 12, 4, true},
+    {true, 2048, 90.0f, 1, 16, 4, true},
+    {true, 2048, 110.0f, 1, 16, 4, true},
 }};
+
+constexpr std::array<std::string_view, 3> kSoftwareRenderers{"llvmpipe", "softpipe", "swrast"};
+
+std::string Lower(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
 
 } // namespace
 
-void QualitySettings::SetQualityLevel(int level) {
+int QualitySettings::Clamped(int level, const char* what) {
   const int clamped = std::clamp(level, kLowest, kHighest);
   if (clamped != level) {
-    Log::For("render")->warn("quality level {} is outside {}..{}; using {}", level, kLowest,
-                             kHighest, clamped);
+    Log::For("render")->warn("{} quality level {} is outside {}..{}; using {}", what, level,
+                             kLowest, kHighest, clamped);
   }
-  level_ = clamped;
-  Log::For("render")->info("quality level {}", level_);
+  return clamped;
+}
+
+int QualitySettings::Level() const {
+  if (override_) {
+    return *override_;
+  }
+  return limit_ ? std::min(asked_, *limit_) : asked_;
+}
+
+void QualitySettings::SetQualityLevel(int level) {
+  asked_ = Clamped(level, "the game's");
+  Report();
+}
+
+void QualitySettings::SetRendererLimit(std::optional<int> highest, std::string reason) {
+  limit_ = highest ? std::optional<int>(Clamped(*highest, "the renderer's")) : std::nullopt;
+  limitReason_ = std::move(reason);
+  Report();
+}
+
+void QualitySettings::SetOverride(std::optional<int> level, std::string source) {
+  override_ = level ? std::optional<int>(Clamped(*level, "the chosen")) : std::nullopt;
+  overrideSource_ = std::move(source);
+  Report();
+}
+
+std::string QualitySettings::Reason() const {
+  if (override_) {
+    return fmt::format("chosen by {}", overrideSource_);
+  }
+  if (limit_ && *limit_ < asked_) {
+    return fmt::format("the game asked for {}, capped at {}: {}", asked_, *limit_, limitReason_);
+  }
+  return fmt::format("as the game asked");
+}
+
+void QualitySettings::Report() const {
+  Log::For("render")->info("quality level {} ({})", Level(), Reason());
 }
 
 QualityPreset QualitySettings::PresetFor(int level) {
   return kPresets[static_cast<std::size_t>(std::clamp(level, kLowest, kHighest))];
+}
+
+std::optional<int> QualitySettings::LimitForRenderer(std::string_view glRenderer) {
+  const std::string name = Lower(glRenderer);
+  for (std::string_view software : kSoftwareRenderers) {
+    if (name.find(software) != std::string::npos) {
+      return kSoftwareRendererLevel;
+    }
+  }
+  return std::nullopt;
 }
 
 } // namespace citybus

@@ -50,18 +50,6 @@ std::string AfterGlCheck(const char* name) {
   return name;
 }
 
-unsigned MakeWhiteTexture() {
-  unsigned name = 0;
-  const std::array<std::uint8_t, 4> white{255, 255, 255, 255};
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  return name;
-}
-
 void BindTexture(int unit, unsigned name) {
   glActiveTexture(GL_TEXTURE0 + unit);
   glBindTexture(GL_TEXTURE_2D, name);
@@ -70,25 +58,22 @@ void BindTexture(int unit, unsigned name) {
 } // namespace
 
 Renderer::Renderer()
-    : lit_(AfterGlCheck("lit"), shaders::kLitVertex, shaders::kLitFragment),
-      depth_("shadow depth", shaders::kDepthVertex, shaders::kDepthFragment),
-      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment) {
+    : depth_(AfterGlCheck("shadow depth"), shaders::kDepthVertex, shaders::kDepthFragment),
+      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+      post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
-  whiteTexture_ = MakeWhiteTexture();
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
   // A real (if tiny) depth map from the start, so the shadow sampler never sees an empty one.
   shadowMap_.BeginPass(1);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  lit_.Use();
-  lit_.Set("uTexture", shaders::kTextureUnit);
-  lit_.Set("uEmissiveMap", shaders::kEmissiveUnit);
-  lit_.Set("uLightmap", shaders::kLightmapUnit);
-  lit_.Set("uShadowMap", shaders::kShadowUnit);
+  // The plainest variant, so a driver that cannot build the lit shader fails at once.
+  lit_.Get(LitFeatures{});
+  post_.Use();
+  post_.Set("uPicture", shaders::kPostUnit);
   glUseProgram(0);
 }
 
 Renderer::~Renderer() {
-  glDeleteTextures(1, &whiteTexture_);
   glDeleteVertexArrays(1, &emptyVertexArray_);
 }
 
@@ -146,13 +131,15 @@ void Renderer::DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats)
   }
   const QualityPreset quality = world.Quality();
   GatherItems(world);
+  GatherLights(world);
   cache_.ReleaseUnused();
   BeginFrameState();
-  const SunSetup sun = PrepareSun(world, *cameras.back(), quality, stats);
+  const SunSetup sun = PrepareSun(world, *cameras.back(), size, quality, stats);
 
   const int samples = std::min(quality.msaaSamples, maxSamples_);
   const bool multisampled = samples > 1 && target_.Bind(size, samples);
-  if (!multisampled) {
+  const bool smoothed = !multisampled && quality.smoothEdges && postTarget_.Bind(size);
+  if (!multisampled && !smoothed) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
   ClearBound(size);
@@ -162,6 +149,11 @@ void Renderer::DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats)
   glDisable(GL_SCISSOR_TEST);
   if (multisampled) {
     target_.ResolveToWindow();
+  }
+  if (smoothed) {
+    SmoothEdges(size);
+    ++stats.drawCalls;
+    ++stats.triangles;
   }
   stats.cameras = static_cast<int>(cameras.size());
 }
@@ -195,10 +187,63 @@ void Renderer::GatherItems(RenderWorld& world) {
                                 renderer->castShadows, renderer->receiveShadows, mirrored});
     }
   }
+  Bounds all;
+  for (const DrawItem& item : items_) {
+    all.Add(item.bounds);
+  }
+  sceneLow_ = all.Empty() ? 0.0f : all.min.y;
+  sceneHigh_ = all.Empty() ? 0.0f : all.max.y;
+}
+
+void Renderer::GatherLights(const RenderWorld& world) {
+  lights_.clear();
+  lightSpheres_.clear();
+  for (const LocalLight* light : world.LocalLights()) {
+    if (light->intensity <= 0.0f || light->range <= 0.0f) {
+      continue;
+    }
+    const float half = glm::radians(std::clamp(light->ConeAngle(), 1.0f, 179.0f) * 0.5f);
+    // The rim of a cone softens over its outer fifth.
+    lights_.push_back(
+        LightData{glm::vec4(light->Position(), light->range),
+                  glm::vec4(light->colour * light->intensity, light->IsSpot() ? 1.0f : 0.0f),
+                  glm::vec4(light->Direction(), std::cos(half)),
+                  glm::vec4(std::cos(half * 0.8f), 0.0f, 0.0f, 0.0f)});
+    lightSpheres_.push_back(glm::vec4(light->Position(), light->range));
+  }
+}
+
+glm::mat4 Renderer::FitShadow(const Camera& main, glm::ivec2 size, const glm::vec3& direction,
+                              const QualityPreset& quality, float& side, float& depth) const {
+  const glm::ivec4 rect = main.PixelRect(size);
+  const glm::mat4 projection =
+      main.ProjectionMatrix(static_cast<float>(rect.z) / static_cast<float>(rect.w));
+  const glm::mat4 inverse = glm::inverse(projection * main.ViewMatrix());
+  const float nearDepth = std::max(main.nearClip, 1e-4f);
+  const float farDepth = std::clamp(quality.shadowDistance, nearDepth * 1.01f,
+                                    std::max(main.farClip, nearDepth * 1.01f));
+  // Only the part of the view where something stands needs shadows; the heights of this
+  // frame's meshes bound it, a little above the ground at least.
+  const std::vector<glm::vec3> slice = ShadowMap::ViewSlice(
+      inverse, projection, nearDepth, farDepth, sceneLow_ - 0.5f, sceneHigh_ + 0.5f);
+  if (!slice.empty()) {
+    return ShadowMap::FitPoints(direction, slice, kCasterReach, quality.shadowMapSize, side, depth);
+  }
+  // Nothing in view to shadow: a circle ahead of the camera, as good as any.
+  const float radius = quality.shadowDistance * 0.5f;
+  const Transform& view = main.GetTransform();
+  glm::vec3 ahead = view.Forward();
+  ahead.y = 0.0f;
+  ahead = glm::length(ahead) > 0.1f ? glm::normalize(ahead) : glm::vec3(0.0f);
+  side = 2.0f * radius;
+  depth = side + kCasterReach;
+  return ShadowMap::FitLight(direction, view.Position() + ahead * (radius * kShadowLead), radius,
+                             kCasterReach, quality.shadowMapSize);
 }
 
 Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& main,
-                                        const QualityPreset& quality, FrameStats& stats) {
+                                        glm::ivec2 size, const QualityPreset& quality,
+                                        FrameStats& stats) {
   SunSetup sun;
   const DirectionalLight* light = world.Sun();
   if (light == nullptr || light->intensity <= 0.0f) {
@@ -210,22 +255,17 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   if (!quality.shadows || !light->shadows || quality.shadowMapSize <= 0) {
     return sun;
   }
-  const int size = quality.shadowMapSize;
-  const float radius = quality.shadowDistance * 0.5f;
-  // The shadowed area runs ahead of the main camera along the ground, however steeply it looks
-  // down, so what is under and just behind the camera keeps its shadows too.
-  const Transform& view = main.GetTransform();
-  glm::vec3 ahead = view.Forward();
-  ahead.y = 0.0f;
-  ahead = glm::length(ahead) > 0.1f ? glm::normalize(ahead) : glm::vec3(0.0f);
-  const glm::vec3 centre = view.Position() + ahead * (radius * kShadowLead);
-  sun.shadowMatrix = ShadowMap::FitLight(direction, centre, radius, kCasterReach, size);
+  const int mapSize = quality.shadowMapSize;
+  float side = 0.0f;
+  float depth = 0.0f;
+  sun.shadowMatrix = FitShadow(main, size, direction, quality, side, depth);
   sun.shadows = true;
-  sun.texel = 1.0f / static_cast<float>(size);
-  sun.bias = kShadowBiasMetres / (2.0f * radius + kCasterReach);
-  sun.normalOffset = kShadowNormalTexels * 2.0f * radius / static_cast<float>(size);
+  sun.taps = quality.shadowTaps;
+  sun.texel = 1.0f / static_cast<float>(mapSize);
+  sun.bias = kShadowBiasMetres / depth;
+  sun.normalOffset = kShadowNormalTexels * side / static_cast<float>(mapSize);
 
-  shadowMap_.BeginPass(size);
+  shadowMap_.BeginPass(mapSize);
   depth_.Use();
   depth_.Set("uLightViewProjection", sun.shadowMatrix);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -244,6 +284,77 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   return sun;
 }
 
+void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size) {
+  const Frustum frustum = Frustum::FromMatrix(camera.ViewProjection(size));
+  const glm::vec3 eye = camera.GetTransform().Position();
+  // Past the fog's end everything is fog colour, not worth drawing; only a glow shines through.
+  const float fogFar = world.fog.enabled ? std::max(world.fog.end, world.fog.start) : -1.0f;
+  visible_.clear();
+  for (DrawItem& item : items_) {
+    if (((camera.cullingMask >> item.layer) & 1u) == 0 || !frustum.Intersects(item.bounds)) {
+      continue;
+    }
+    const bool glows = item.material != nullptr && item.material->emissive != glm::vec3(0.0f);
+    if (fogFar >= 0.0f && !glows && !item.bounds.Empty()) {
+      const glm::vec3 nearest = glm::clamp(eye, item.bounds.min, item.bounds.max);
+      if (glm::distance(eye, nearest) > fogFar) {
+        continue;
+      }
+    }
+    item.distance = glm::distance(eye, item.bounds.Empty() ? eye : item.bounds.Centre());
+    visible_.push_back(&item);
+  }
+}
+
+void Renderer::PickLights(DrawItem& item, int most) {
+  item.firstLight = static_cast<std::uint32_t>(lightPicks_.size());
+  item.lightCount = 0;
+  if (most <= 0 || lights_.empty()) {
+    return;
+  }
+  lightRanking_.clear();
+  const bool everywhere = item.bounds.Empty();
+  for (std::uint32_t i = 0; i < lightSpheres_.size(); ++i) {
+    const glm::vec3 centre(lightSpheres_[i]);
+    const float range = lightSpheres_[i].w;
+    // How far the light is from the nearest point of the mesh's box: beyond its range it adds
+    // nothing anywhere on the mesh.
+    const float gap =
+        everywhere ? 0.0f
+                   : glm::distance(centre, glm::clamp(centre, item.bounds.min, item.bounds.max));
+    if (gap <= range) {
+      lightRanking_.emplace_back(gap - range, i);
+    }
+  }
+  const auto count = std::min<std::size_t>(lightRanking_.size(), static_cast<std::size_t>(most));
+  std::partial_sort(lightRanking_.begin(),
+                    lightRanking_.begin() + static_cast<std::ptrdiff_t>(count),
+                    lightRanking_.end());
+  for (std::size_t i = 0; i < count; ++i) {
+    lightPicks_.push_back(lightRanking_[i].second);
+  }
+  item.lightCount = static_cast<std::uint32_t>(count);
+}
+
+void Renderer::ChooseProgram(const RenderWorld& world, DrawItem& item, const SunSetup& sun,
+                             const QualityPreset& quality) {
+  PickLights(item, std::min(quality.maxLocalLights, shaders::kMaxLocalLights));
+  const Material& m = item.material != nullptr ? *item.material : kPlainGrey;
+  item.lightmapped = item.lightmapIndex >= 0 &&
+                     item.lightmapIndex < static_cast<int>(world.lightmaps.size()) &&
+                     world.lightmaps[static_cast<std::size_t>(item.lightmapIndex)];
+  LitFeatures features;
+  features.shadows = sun.shadows && item.receiveShadows;
+  features.shadowTaps = sun.taps;
+  features.lights = ShaderVariants::LightBucket(static_cast<int>(item.lightCount));
+  features.texture = static_cast<bool>(m.texture);
+  features.lightmap = item.lightmapped;
+  features.emissive = m.emissive != glm::vec3(0.0f);
+  features.emissiveMap = static_cast<bool>(m.emissiveMap);
+  features.fog = world.fog.enabled;
+  item.program = &lit_.Get(features);
+}
+
 void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool first,
                           const SunSetup& sun, glm::ivec2 size, const QualityPreset& quality,
                           FrameStats& stats) {
@@ -254,35 +365,37 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
   if (!first) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  const Frustum frustum = Frustum::FromMatrix(camera.ViewProjection(size));
-  const glm::vec3 eye = camera.GetTransform().Position();
-  visible_.clear();
-  for (DrawItem& item : items_) {
-    if (((camera.cullingMask >> item.layer) & 1u) != 0 && frustum.Intersects(item.bounds)) {
-      item.distance = glm::distance(eye, item.bounds.Empty() ? eye : item.bounds.Centre());
-      visible_.push_back(&item);
-    }
+  PickVisible(world, camera, size);
+  lightPicks_.clear();
+  for (DrawItem* item : visible_) {
+    ChooseProgram(world, *item, sun, quality);
   }
-  // Grouped by material for fewer state changes, near to far within a group so hidden pixels
-  // are rejected early.
+  // Grouped by program, then material, for fewer state changes; near to far within a group so
+  // hidden pixels are rejected early.
   std::sort(visible_.begin(), visible_.end(), [](const DrawItem* a, const DrawItem* b) {
+    if (a->program != b->program) {
+      return std::less<const ShaderProgram*>()(a->program, b->program);
+    }
     return a->material != b->material ? std::less<const Material*>()(a->material, b->material)
                                       : a->distance < b->distance;
   });
-  lit_.Use();
-  SetSceneUniforms(world, camera, sun, size, quality);
+  ShaderProgram* program = nullptr;
   const Material* current = nullptr;
-  bool materialSet = false;
   for (const DrawItem* item : visible_) {
-    if (!materialSet || item->material != current) {
-      materialSet = true;
-      current = item->material;
-      SetMaterial(current);
+    const bool newProgram = item->program != program;
+    if (newProgram) {
+      program = item->program;
+      program->Use();
+      SetSceneUniforms(*program, world, camera, sun, size);
     }
-    lit_.Set("uModel", item->model);
-    lit_.Set("uNormalMatrix", item->normalMatrix);
-    lit_.Set("uShadows", sun.shadows && item->receiveShadows ? 1 : 0);
-    BindLightmap(world, *item);
+    if (newProgram || item->material != current) {
+      current = item->material;
+      SetMaterial(*program, current);
+    }
+    program->Set("uModel", item->model);
+    program->Set("uNormalMatrix", item->normalMatrix);
+    SetLights(*program, *item);
+    BindLightmap(*program, world, *item);
     glFrontFace(item->mirrored ? GL_CCW : GL_CW);
     Draw(*item, stats);
   }
@@ -292,70 +405,83 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
   }
 }
 
-void Renderer::SetSceneUniforms(const RenderWorld& world, const Camera& camera, const SunSetup& sun,
-                                glm::ivec2 size, const QualityPreset& quality) {
-  const glm::vec3 eye = camera.GetTransform().Position();
-  lit_.Set("uViewProjection", camera.ViewProjection(size));
-  lit_.Set("uCameraPosition", eye);
-  lit_.Set("uAmbient", world.ambientColour);
-  lit_.Set("uToSun", sun.toSun);
-  lit_.Set("uSunColour", sun.colour);
-  lit_.Set("uShadowMatrix", sun.shadowMatrix);
-  lit_.Set("uShadowTexel", sun.texel);
-  lit_.Set("uShadowBias", sun.bias);
-  lit_.Set("uShadowNormalOffset", sun.normalOffset);
+void Renderer::SetSceneUniforms(ShaderProgram& program, const RenderWorld& world,
+                                const Camera& camera, const SunSetup& sun, glm::ivec2 size) {
+  program.Set("uViewProjection", camera.ViewProjection(size));
+  program.Set("uCameraPosition", camera.GetTransform().Position());
+  program.Set("uAmbient", world.ambientColour);
+  program.Set("uToSun", sun.toSun);
+  program.Set("uSunColour", sun.colour);
+  program.Set("uShadowMatrix", sun.shadowMatrix);
+  program.Set("uShadowTexel", sun.texel);
+  program.Set("uShadowBias", sun.bias);
+  program.Set("uShadowNormalOffset", sun.normalOffset);
   BindTexture(shaders::kShadowUnit, shadowMap_.DepthTexture());
+  program.Set("uFogColour", world.fog.colour);
+  program.Set("uFogRange", glm::vec2(world.fog.start, world.fog.end));
+}
 
-  const int most = std::min(quality.maxLocalLights, shaders::kMaxLocalLights);
-  const std::vector<const LocalLight*> lights = world.LightsNear(eye, most);
+void Renderer::SetLights(ShaderProgram& program, const DrawItem& item) {
+  if (item.lightCount == 0) {
+    return; // a variant without local lights has no such uniforms
+  }
   std::array<glm::vec4, shaders::kMaxLocalLights> position{};
   std::array<glm::vec4, shaders::kMaxLocalLights> colour{};
   std::array<glm::vec4, shaders::kMaxLocalLights> direction{};
   std::array<glm::vec4, shaders::kMaxLocalLights> cone{};
-  for (std::size_t i = 0; i < lights.size(); ++i) {
-    const LocalLight& light = *lights[i];
-    const float half = glm::radians(std::clamp(light.ConeAngle(), 1.0f, 179.0f) * 0.5f);
-    position[i] = glm::vec4(light.Position(), light.range);
-    colour[i] = glm::vec4(light.colour * light.intensity, light.IsSpot() ? 1.0f : 0.0f);
-    direction[i] = glm::vec4(light.Direction(), std::cos(half));
-    // The rim softens over the outer fifth of the cone.
-    cone[i] = glm::vec4(std::cos(half * 0.8f), 0.0f, 0.0f, 0.0f);
+  for (std::uint32_t i = 0; i < item.lightCount; ++i) {
+    const LightData& light = lights_[lightPicks_[item.firstLight + i]];
+    position[i] = light.position;
+    colour[i] = light.colour;
+    direction[i] = light.direction;
+    cone[i] = light.cone;
   }
-  const int count = static_cast<int>(lights.size());
-  lit_.Set("uLightCount", count);
-  lit_.SetArray("uLightPosition", position.data(), count);
-  lit_.SetArray("uLightColour", colour.data(), count);
-  lit_.SetArray("uLightDirection", direction.data(), count);
-  lit_.SetArray("uLightCone", cone.data(), count);
-
-  lit_.Set("uFog", world.fog.enabled ? 1 : 0);
-  lit_.Set("uFogColour", world.fog.colour);
-  lit_.Set("uFogRange", glm::vec2(world.fog.start, world.fog.end));
+  const int count = static_cast<int>(item.lightCount);
+  program.Set("uLightCount", count);
+  program.SetArray("uLightPosition", position.data(), count);
+  program.SetArray("uLightColour", colour.data(), count);
+  program.SetArray("uLightDirection", direction.data(), count);
+  program.SetArray("uLightCone", cone.data(), count);
 }
 
-void Renderer::SetMaterial(const Material* material) {
+void Renderer::SetMaterial(ShaderProgram& program, const Material* material) {
   const Material& m = material != nullptr ? *material : kPlainGrey;
-  lit_.Set("uBaseColour", m.baseColour);
-  lit_.Set("uTextureTransform", glm::vec4(m.textureScale, m.textureOffset));
-  lit_.Set("uEmissive", m.emissive);
-  lit_.Set("uSpecular", m.specular);
-  lit_.Set("uShininess", std::max(m.shininess, 1.0f));
-  lit_.Set("uHasTexture", m.texture ? 1 : 0);
-  BindTexture(shaders::kTextureUnit, m.texture ? cache_.Get(m.texture) : whiteTexture_);
-  lit_.Set("uHasEmissiveMap", m.emissiveMap ? 1 : 0);
-  BindTexture(shaders::kEmissiveUnit, m.emissiveMap ? cache_.Get(m.emissiveMap) : whiteTexture_);
+  program.Set("uBaseColour", m.baseColour);
+  program.Set("uTextureTransform", glm::vec4(m.textureScale, m.textureOffset));
+  program.Set("uEmissive", m.emissive);
+  program.Set("uSpecular", m.specular);
+  program.Set("uShininess", std::max(m.shininess, 1.0f));
+  if (m.texture) {
+    BindTexture(shaders::kTextureUnit, cache_.Get(m.texture));
+  }
+  if (m.emissiveMap) {
+    BindTexture(shaders::kEmissiveUnit, cache_.Get(m.emissiveMap));
+  }
 }
 
-void Renderer::BindLightmap(const RenderWorld& world, const DrawItem& item) {
-  const bool has = item.lightmapIndex >= 0 &&
-                   item.lightmapIndex < static_cast<int>(world.lightmaps.size()) &&
-                   world.lightmaps[static_cast<std::size_t>(item.lightmapIndex)];
-  lit_.Set("uHasLightmap", has ? 1 : 0);
-  if (has) {
-    lit_.Set("uLightmapTransform", item.lightmapScaleOffset);
+void Renderer::BindLightmap(ShaderProgram& program, const RenderWorld& world,
+                            const DrawItem& item) {
+  if (item.lightmapped) {
+    program.Set("uLightmapTransform", item.lightmapScaleOffset);
     BindTexture(shaders::kLightmapUnit,
                 cache_.Get(world.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]));
   }
+}
+
+void Renderer::SmoothEdges(glm::ivec2 size) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  post_.Use();
+  post_.Set("uTexel",
+            glm::vec2(1.0f / static_cast<float>(size.x), 1.0f / static_cast<float>(size.y)));
+  BindTexture(shaders::kPostUnit, postTarget_.ColourTexture());
+  glBindVertexArray(emptyVertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_CULL_FACE);
 }
 
 void Renderer::DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size,

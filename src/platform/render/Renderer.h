@@ -4,9 +4,11 @@
 #include "platform/render/FrameStats.h"
 #include "platform/render/GpuCache.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/PostTarget.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/SceneTarget.h"
 #include "platform/render/ShaderProgram.h"
+#include "platform/render/ShaderVariants.h"
 #include "platform/render/ShadowMap.h"
 #include "platform/render/StatsOverlay.h"
 
@@ -19,9 +21,12 @@ class Camera;
 class Material;
 class RenderWorld;
 
-// Draws a RenderWorld with OpenGL 3.3: the sun's shadow map, then each enabled camera from low
-// to high depth (lit meshes, then the sky behind them), multisampled when the quality asks.
-// Needs a current GL context for its whole life.
+// Draws a RenderWorld with OpenGL 3.3: the sun's shadow map fitted to the main camera's view,
+// then each enabled camera from low to high depth (lit meshes, then the sky behind them),
+// then, when the quality asks, the edges smoothed by a pass over the picture (or multisampled).
+// Each draw uses the lit shader built for just the features it needs (shadows, its nearest few
+// local lights, texture, lightmap, glow, fog), and what lies beyond the view or wholly in the fog
+// is skipped. Needs a current GL context for its whole life.
 class Renderer {
 public:
   // Throws std::runtime_error when GL lacks what is needed or a shader fails to build.
@@ -53,43 +58,74 @@ private:
     bool receiveShadows;
     bool mirrored;
     float distance = 0.0f;
+    // Set per camera: the program, and the local lights (a range of lightPicks_).
+    ShaderProgram* program = nullptr;
+    std::uint32_t firstLight = 0;
+    std::uint32_t lightCount = 0;
+    bool lightmapped = false;
   };
   struct SunSetup {
     glm::vec3 toSun{0.0f, 1.0f, 0.0f};
     glm::vec3 colour{0.0f};
     bool shadows = false;
+    int taps = 1;
     glm::mat4 shadowMatrix{1.0f};
     float texel = 0.0f;
     float bias = 0.0f;
     float normalOffset = 0.0f;
   };
+  // A local light as the shader takes it.
+  struct LightData {
+    glm::vec4 position;
+    glm::vec4 colour;
+    glm::vec4 direction;
+    glm::vec4 cone;
+  };
 
   void ClearBound(glm::ivec2 size);
   void BeginFrameState();
   void GatherItems(RenderWorld& world);
-  SunSetup PrepareSun(const RenderWorld& world, const Camera& main, const QualityPreset& quality,
-                      FrameStats& stats);
+  void GatherLights(const RenderWorld& world);
+  SunSetup PrepareSun(const RenderWorld& world, const Camera& main, glm::ivec2 size,
+                      const QualityPreset& quality, FrameStats& stats);
+  glm::mat4 FitShadow(const Camera& main, glm::ivec2 size, const glm::vec3& direction,
+                      const QualityPreset& quality, float& side, float& depth) const;
   void DrawCamera(const RenderWorld& world, const Camera& camera, bool first, const SunSetup& sun,
                   glm::ivec2 size, const QualityPreset& quality, FrameStats& stats);
-  void SetSceneUniforms(const RenderWorld& world, const Camera& camera, const SunSetup& sun,
-                        glm::ivec2 size, const QualityPreset& quality);
-  void SetMaterial(const Material* material);
-  void BindLightmap(const RenderWorld& world, const DrawItem& item);
+  void PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size);
+  void ChooseProgram(const RenderWorld& world, DrawItem& item, const SunSetup& sun,
+                     const QualityPreset& quality);
+  void PickLights(DrawItem& item, int most);
+  void SetSceneUniforms(ShaderProgram& program, const RenderWorld& world, const Camera& camera,
+                        const SunSetup& sun, glm::ivec2 size);
+  void SetLights(ShaderProgram& program, const DrawItem& item);
+  void SetMaterial(ShaderProgram& program, const Material* material);
+  void BindLightmap(ShaderProgram& program, const RenderWorld& world, const DrawItem& item);
+  void SmoothEdges(glm::ivec2 size);
   void DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size, FrameStats& stats);
   static void Draw(const DrawItem& item, FrameStats& stats);
 
-  ShaderProgram lit_;
+  ShaderVariants lit_;
   ShaderProgram depth_;
   ShaderProgram sky_;
+  ShaderProgram post_;
   GpuCache cache_;
   ShadowMap shadowMap_;
   SceneTarget target_;
+  PostTarget postTarget_;
   StatsOverlay statsOverlay_;
   unsigned emptyVertexArray_ = 0;
-  unsigned whiteTexture_ = 0;
   int maxSamples_ = 1;
   std::vector<DrawItem> items_;
-  std::vector<const DrawItem*> visible_;
+  std::vector<DrawItem*> visible_;
+  std::vector<LightData> lights_;
+  // Where each light reaches, for picking the lights of a draw.
+  std::vector<glm::vec4> lightSpheres_;
+  std::vector<std::uint32_t> lightPicks_;
+  std::vector<std::pair<float, std::uint32_t>> lightRanking_;
+  // The heights between which anything is drawn this frame.
+  float sceneLow_ = 0.0f;
+  float sceneHigh_ = 0.0f;
 };
 
 } // namespace citybus

@@ -8,14 +8,21 @@ constexpr int kNormalSlot = 1;
 constexpr int kUvSlot = 2;
 constexpr int kLightmapUvSlot = 3;
 constexpr int kMaxLocalLights = 16;
+// Local-light counts the lit shader is built for; a draw takes the smallest that holds its lights.
+constexpr int kLightBuckets[] = {0, 2, 4, 8, kMaxLocalLights};
 
 // Texture units of the lit shader.
 constexpr int kTextureUnit = 0;
 constexpr int kEmissiveUnit = 1;
 constexpr int kLightmapUnit = 2;
 constexpr int kShadowUnit = 3;
+// The texture unit of the anti-aliasing pass's picture.
+constexpr int kPostUnit = 0;
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
+// The lit shader's stages without their first line: ShaderVariants puts the version and the
+// variant's features (#define SHADOWS, LIGHTS n, TEXTURE, LIGHTMAP, EMISSIVE, EMISSIVE_MAP,
+// FOG) in front, so a feature a material does not use costs nothing at all.
+inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -28,54 +35,61 @@ uniform vec4 uLightmapTransform;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef LIGHTMAP
 out vec2 vLightmapUv;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPosition = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv * uTextureTransform.xy + uTextureTransform.zw;
+#ifdef LIGHTMAP
   vLightmapUv = aLightmapUv * uLightmapTransform.xy + uLightmapTransform.zw;
+#endif
   gl_Position = uViewProjection * world;
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-const int kMaxLights = 16;
+inline constexpr const char* kLitFragment = R"(
 in vec3 vWorldPosition;
 in vec3 vNormal;
 in vec2 vUv;
-in vec2 vLightmapUv;
 uniform vec4 uBaseColour;
-uniform int uHasTexture;
-uniform sampler2D uTexture;
-uniform vec3 uEmissive;
-uniform int uHasEmissiveMap;
-uniform sampler2D uEmissiveMap;
-uniform int uHasLightmap;
-uniform sampler2D uLightmap;
 uniform float uSpecular;
 uniform float uShininess;
 uniform vec3 uAmbient;
 uniform vec3 uToSun;
 uniform vec3 uSunColour;
-uniform int uShadows;
+uniform vec3 uCameraPosition;
+out vec4 fragColour;
+
+#ifdef TEXTURE
+uniform sampler2D uTexture;
+#endif
+#ifdef LIGHTMAP
+in vec2 vLightmapUv;
+uniform sampler2D uLightmap;
+#endif
+#ifdef EMISSIVE
+uniform vec3 uEmissive;
+#endif
+#ifdef EMISSIVE_MAP
+uniform sampler2D uEmissiveMap;
+#endif
+#ifdef FOG
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+#endif
+
+#ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
 uniform float uShadowTexel;
 uniform float uShadowBias;
 uniform float uShadowNormalOffset;
-uniform int uLightCount;
-uniform vec4 uLightPosition[kMaxLights];
-uniform vec4 uLightColour[kMaxLights];
-uniform vec4 uLightDirection[kMaxLights];
-uniform vec4 uLightCone[kMaxLights];
-uniform vec3 uCameraPosition;
-uniform int uFog;
-uniform vec3 uFogColour;
-uniform vec2 uFogRange;
-out vec4 fragColour;
 
-// 3x3 filtered lookups in the sun's depth map; outside the map everything is lit.
+// Each lookup compares a 2x2 block and blends it (the map filters linearly); four of them half a
+// texel apart add up to a 3x3 tent, as soft as nine plain taps. Outside the map all is lit.
 float SunLight(vec3 normal, float facing) {
   vec3 moved = vWorldPosition + normal * uShadowNormalOffset * (1.0 - facing);
   vec4 p = uShadowMatrix * vec4(moved, 1.0);
@@ -83,30 +97,27 @@ float SunLight(vec3 normal, float facing) {
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) {
     return 1.0;
   }
-  float lit = 0.0;
-  for (int y = -1; y <= 1; ++y) {
-    for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(c.xy + vec2(x, y) * uShadowTexel, c.z - uShadowBias));
-    }
-  }
-  return lit / 9.0;
+  float z = c.z - uShadowBias;
+#if SHADOW_TAPS >= 4
+  float h = 0.5 * uShadowTexel;
+  return 0.25 * (texture(uShadowMap, vec3(c.xy + vec2(-h, -h), z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(h, -h), z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(-h, h), z)) +
+                 texture(uShadowMap, vec3(c.xy + vec2(h, h), z)));
+#else
+  return texture(uShadowMap, vec3(c.xy, z));
+#endif
 }
+#endif
 
-void main() {
-  vec3 n = normalize(vNormal);
-  vec4 albedo = uBaseColour;
-  if (uHasTexture != 0) {
-    albedo *= texture(uTexture, vUv);
-  }
-  vec3 toEye = normalize(uCameraPosition - vWorldPosition);
-  vec3 diffuse = uAmbient;
-  vec3 shine = vec3(0.0);
-  float sunFacing = dot(n, uToSun);
-  if (sunFacing > 0.0) {
-    float light = uShadows != 0 ? SunLight(n, sunFacing) : 1.0;
-    diffuse += uSunColour * sunFacing * light;
-    shine += uSunColour * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), uShininess) * light;
-  }
+#if LIGHTS > 0
+uniform int uLightCount;
+uniform vec4 uLightPosition[LIGHTS];
+uniform vec4 uLightColour[LIGHTS];
+uniform vec4 uLightDirection[LIGHTS];
+uniform vec4 uLightCone[LIGHTS];
+
+void AddLocalLights(vec3 n, vec3 toEye, inout vec3 diffuse, inout vec3 shine) {
   for (int i = 0; i < uLightCount; ++i) {
     vec3 toLight = uLightPosition[i].xyz - vWorldPosition;
     float d = length(toLight);
@@ -124,20 +135,48 @@ void main() {
                fade;
     }
   }
+}
+#endif
+
+void main() {
+  vec3 n = normalize(vNormal);
+  vec4 albedo = uBaseColour;
+#ifdef TEXTURE
+  albedo *= texture(uTexture, vUv);
+#endif
+  vec3 toEye = normalize(uCameraPosition - vWorldPosition);
+  vec3 diffuse = uAmbient;
+  vec3 shine = vec3(0.0);
+  float sunFacing = dot(n, uToSun);
+  if (sunFacing > 0.0) {
+#ifdef SHADOWS
+    float light = SunLight(n, sunFacing);
+#else
+    float light = 1.0;
+#endif
+    diffuse += uSunColour * sunFacing * light;
+    shine += uSunColour * pow(max(dot(n, normalize(uToSun + toEye)), 0.0), uShininess) * light;
+  }
+#if LIGHTS > 0
+  AddLocalLights(n, toEye, diffuse, shine);
+#endif
   vec3 colour = albedo.rgb * diffuse + shine * uSpecular;
-  if (uHasLightmap != 0) {
-    colour *= texture(uLightmap, vLightmapUv).rgb;
-  }
-  if (uFog != 0) {
-    float span = max(uFogRange.y - uFogRange.x, 1e-3);
-    float amount = clamp((distance(uCameraPosition, vWorldPosition) - uFogRange.x) / span, 0.0, 1.0);
-    colour = mix(colour, uFogColour, amount);
-  }
+#ifdef LIGHTMAP
+  colour *= texture(uLightmap, vLightmapUv).rgb;
+#endif
+#ifdef FOG
+  float span = max(uFogRange.y - uFogRange.x, 1e-3);
+  float amount = clamp((distance(uCameraPosition, vWorldPosition) - uFogRange.x) / span, 0.0, 1.0);
+  colour = mix(colour, uFogColour, amount);
+#endif
+#ifdef EMISSIVE
   vec3 glow = uEmissive;
-  if (uHasEmissiveMap != 0) {
-    glow *= texture(uEmissiveMap, vUv).rgb;
-  }
-  fragColour = vec4(colour + glow, 1.0);
+#ifdef EMISSIVE_MAP
+  glow *= texture(uEmissiveMap, vUv).rgb;
+#endif
+  colour += glow;
+#endif
+  fragColour = vec4(colour, 1.0);
 }
 )";
 
@@ -182,6 +221,50 @@ void main() {
     colour = mix(uFogColour, colour, smoothstep(0.0, 0.3, up));
   }
   fragColour = vec4(colour, 1.0);
+}
+)";
+
+// The anti-aliasing pass: one triangle over the screen reading the drawn picture.
+inline constexpr const char* kPostVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Edges found from the brightness of the four diagonal neighbours, then blended along the edge
+// with two or four lookups: a few texture reads a pixel, and flat areas stay untouched.
+inline constexpr const char* kPostFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uPicture;
+uniform vec2 uTexel;
+out vec4 fragColour;
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 centre = texture(uPicture, vUv).rgb;
+  float lNW = Luma(texture(uPicture, vUv + vec2(-0.5, 0.5) * uTexel).rgb);
+  float lNE = Luma(texture(uPicture, vUv + vec2(0.5, 0.5) * uTexel).rgb);
+  float lSW = Luma(texture(uPicture, vUv + vec2(-0.5, -0.5) * uTexel).rgb);
+  float lSE = Luma(texture(uPicture, vUv + vec2(0.5, -0.5) * uTexel).rgb);
+  float lM = Luma(centre);
+  float lMin = min(lM, min(min(lNW, lNE), min(lSW, lSE)));
+  float lMax = max(lM, max(max(lNW, lNE), max(lSW, lSE)));
+  if (lMax - lMin < max(0.05, lMax * 0.125)) {
+    fragColour = vec4(centre, 1.0);
+    return;
+  }
+  vec2 dir = vec2(-((lNW + lNE) - (lSW + lSE)), (lNW + lSW) - (lNE + lSE));
+  float reduce = max((lNW + lNE + lSW + lSE) * 0.03125, 1.0 / 128.0);
+  float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+  dir = clamp(dir * scale, vec2(-4.0), vec2(4.0)) * uTexel;
+  vec3 near = 0.5 * (texture(uPicture, vUv - dir * (1.0 / 6.0)).rgb +
+                     texture(uPicture, vUv + dir * (1.0 / 6.0)).rgb);
+  vec3 far = near * 0.5 + 0.25 * (texture(uPicture, vUv - dir * 0.5).rgb +
+                                  texture(uPicture, vUv + dir * 0.5).rgb);
+  float lFar = Luma(far);
+  fragColour = vec4(lFar < lMin || lFar > lMax ? near : far, 1.0);
 }
 )";
 

@@ -5,7 +5,9 @@
 #include "platform/render/Renderer.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <epoxy/gl.h>
 #include <stdexcept>
 
@@ -46,6 +48,13 @@ double MillisecondsBetween(std::chrono::steady_clock::time_point from,
   return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The calling thread's CPU time: the game's own work, without the driver's helper threads.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 } // namespace
 
 std::unique_ptr<Window> Window::Open(const std::string& title, int width, int height) {
@@ -78,6 +87,8 @@ std::unique_ptr<Window> Window::Open(const std::string& title, int width, int he
                            reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   std::unique_ptr<Window> opened(new Window(window, context));
+  const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  opened->rendererName_ = rendererName != nullptr ? rendererName : "";
   // If the renderer cannot start, the window closes again on the way out.
   opened->renderer_ = std::make_unique<Renderer>();
   return opened;
@@ -94,7 +105,19 @@ Window::~Window() {
 }
 
 void Window::SetOverlay(std::function<void(glm::ivec2)> overlay) {
+  if (!overlay) {
+    overlay_ = {};
+    return;
+  }
+  overlay_ = [draw = std::move(overlay)](glm::ivec2 size, FrameStats&) { draw(size); };
+}
+
+void Window::SetCountedOverlay(std::function<void(glm::ivec2, FrameStats&)> overlay) {
   overlay_ = std::move(overlay);
+}
+
+void Window::SetFrameListener(std::function<void(const FrameStats&)> listener) {
+  frameListener_ = std::move(listener);
 }
 
 void Window::SaveScreenshot(const std::filesystem::path& path) {
@@ -128,6 +151,7 @@ glm::ivec2 Window::DrawableSize() const {
 
 void Window::Present() {
   const auto start = std::chrono::steady_clock::now();
+  const double startCpuMs = ThreadCpuMs();
   // Another window's context (a tool, a test) may have been made current since the last frame.
   MakeCurrent();
   const glm::ivec2 size = DrawableSize();
@@ -140,20 +164,25 @@ void Window::Present() {
   }
   renderer_->PrepareOverlay(size);
   if (overlay_) {
-    overlay_(size);
+    overlay_(size, stats);
   }
   if (world_ != nullptr && world_->StatsShown()) {
     renderer_->PrepareOverlay(size);
     renderer_->DrawStats(world_->LastFrameStats(), size);
   }
   ServiceCaptures(size);
-  const auto drawn = std::chrono::steady_clock::now();
-  stats.renderMs = MillisecondsBetween(start, drawn);
-  stats.frameMs = lastPresent_ ? MillisecondsBetween(*lastPresent_, drawn) : stats.renderMs;
-  lastPresent_ = drawn;
+  stats.renderMs = MillisecondsBetween(start, std::chrono::steady_clock::now());
   SDL_GL_SwapWindow(window_);
+  const auto shown = std::chrono::steady_clock::now();
+  stats.frameMs = lastPresent_ ? MillisecondsBetween(*lastPresent_, shown) : stats.renderMs;
+  stats.gameCpuMs = lastPresentCpuMs_ ? std::max(0.0, startCpuMs - *lastPresentCpuMs_) : 0.0;
+  lastPresent_ = shown;
+  lastPresentCpuMs_ = ThreadCpuMs();
   if (world_ != nullptr) {
     world_->RecordFrame(stats);
+  }
+  if (frameListener_) {
+    frameListener_(stats);
   }
 }
 

@@ -36,6 +36,10 @@ public:
   // Called after the 3D with the drawable size, in the state Renderer::PrepareOverlay sets:
   // depth test and culling off, alpha blending on, no program bound.
   void SetOverlay(std::function<void(glm::ivec2 drawableSize)> overlay);
+  // The same, for an overlay that adds its own draw calls and triangles to the frame's counts.
+  void SetCountedOverlay(std::function<void(glm::ivec2 drawableSize, FrameStats& stats)> overlay);
+  // Told about every frame once it is shown (nullptr: nobody).
+  void SetFrameListener(std::function<void(const FrameStats&)> listener);
   // Written as PNG by the next Present, just before the swap. A failure is logged, never thrown.
   void SaveScreenshot(const std::filesystem::path& path);
   // The next Present keeps a copy of its frame (as a screenshot would see it) for TakeCapture.
@@ -46,6 +50,8 @@ public:
   void MakeCurrent();
   void SetVsync(bool on);
   glm::ivec2 DrawableSize() const;
+  // GL_RENDERER of the context, e.g. "llvmpipe (LLVM 15.0.6, 256 bits)".
+  const std::string& RendererName() const { return rendererName_; }
   void Present() override;
 
 private:
@@ -56,12 +62,16 @@ private:
   SDL_Window* window_;
   void* context_;
   std::unique_ptr<Renderer> renderer_;
+  std::string rendererName_;
   RenderWorld* world_ = nullptr;
-  std::function<void(glm::ivec2)> overlay_;
+  std::function<void(glm::ivec2, FrameStats&)> overlay_;
+  std::function<void(const FrameStats&)> frameListener_;
   std::optional<std::filesystem::path> screenshot_;
   bool captureRequested_ = false;
   std::optional<Bitmap> capture_;
   std::optional<std::chrono::steady_clock::time_point> lastPresent_;
+  // The game thread's CPU clock when the last present ended.
+  std::optional<double> lastPresentCpuMs_;
 };
 
 } // namespace citybus

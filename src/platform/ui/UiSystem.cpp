@@ -324,26 +324,28 @@ const UiBatch& UiSystem::BuildBatch() {
   return batch_;
 }
 
-void UiSystem::Draw(glm::ivec2 drawableSize) {
+std::size_t UiSystem::Draw(glm::ivec2 drawableSize) {
   if (drawableSize.x <= 0 || drawableSize.y <= 0) {
-    return;
+    return 0;
   }
   void* context = SDL_GL_GetCurrentContext();
   if (context == nullptr) {
-    return; // headless: laid out and touched, never drawn
+    return 0; // headless: laid out and touched, never drawn
   }
   if (renderer_ == nullptr || !renderer_->MadeFor(context)) {
     if (context == failedContext_) {
-      return;
+      return 0;
     }
     renderer_ = UiRenderer::Create(*sprites_, *font_);
     if (renderer_ == nullptr) {
       failedContext_ = context;
       Log::For("ui")->error("the interface cannot be drawn on this GL context; it is hidden");
-      return;
+      return 0;
     }
   }
-  renderer_->Render(BuildBatch(), screen_, drawableSize);
+  const UiBatch& batch = BuildBatch();
+  renderer_->Render(batch, screen_, drawableSize);
+  return batch.Vertices().size() / 3;
 }
 
 } // namespace citybus

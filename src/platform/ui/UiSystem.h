@@ -53,8 +53,9 @@ public:
 
   // Draws every canvas over what is on the drawable: its own shader and vertex array, blending
   // on, depth test off, viewport the whole drawable (the screen size is stretched onto it).
-  // Without a current GL context it does nothing.
-  void Draw(glm::ivec2 drawableSize);
+  // Without a current GL context it does nothing. Returns the triangles sent, all in one draw
+  // call (0: nothing was drawn).
+  std::size_t Draw(glm::ivec2 drawableSize);
 
   // Every widget object on the canvases in drawing order (later ones are on top).
   std::vector<WidgetPlacement> Placements() const;

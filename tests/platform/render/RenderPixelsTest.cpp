@@ -294,7 +294,7 @@ void PrintTo(const BatchCase& c, std::ostream* out) {
 class BatchingTest : public RenderPixelsTest, public ::testing::WithParamInterface<BatchCase> {};
 
 // 40 boxes of one material in view. The sky is one draw; with the sun each caster is drawn
-// again into the shadow map.
+// again into the shadow map (all of them: the map covers the view).
 TEST_P(BatchingTest, StaticBoxesOfOneMaterialAreDrawnTogether) {
   constexpr int kBoxes = 40;
   world.ambientColour = {1.0f, 1.0f, 1.0f};
@@ -311,8 +311,10 @@ TEST_P(BatchingTest, StaticBoxesOfOneMaterialAreDrawnTogether) {
   });
   const Bitmap frame = Frame();
   const FrameStats& stats = world.LastFrameStats();
-  EXPECT_EQ(stats.drawCalls, GetParam().drawCalls);
-  EXPECT_EQ(stats.triangles, (kBoxes * 12 + 1) + (GetParam().sun ? kBoxes * 12 : 0));
+  // The edge-smoothing pass is one more triangle over the screen.
+  const int smoothing = quality.Preset().smoothEdges ? 1 : 0;
+  EXPECT_EQ(stats.drawCalls, GetParam().drawCalls + smoothing);
+  EXPECT_EQ(stats.triangles, (kBoxes * 12 + 1) + (GetParam().sun ? kBoxes * 12 : 0) + smoothing);
   // Merged or not, the boxes are where they were put.
   for (const glm::vec3 top : {glm::vec3(-7.0f, 1.0f, 0.0f), glm::vec3(7.0f, 1.0f, 8.0f)}) {
     const glm::vec3 seen = ColourAt(frame, top);
@@ -327,9 +329,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BatchingTest,
                                            BatchCase{"MovingWithShadows", false, true, 81}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A glowing red card, tilted, on a plain blue sky: along a row through it, multisampled edges
-// blend the two colours, single-sampled ones never do.
-TEST_F(RenderPixelsTest, MultisamplingSmoothsEdgesOnlyAtHighQuality) {
+// A glowing red card, tilted, on a plain blue sky: along a row through it, smoothed edges blend
+// the two colours, rough ones never do.
+TEST_F(RenderPixelsTest, EdgesAreSmoothedOnlyAboveTheLowestQuality) {
   world.ambientColour = glm::vec3(0.0f);
   world.sky = Sky{{0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f}};
   run.Start([](Scene& scene) {
@@ -438,6 +440,59 @@ INSTANTIATE_TEST_SUITE_P(
         // though well within its reach.
         LampCase{"Spot", true, {0.0f, 3.0f, 5.0f}, {0.0f, 0.0f, 5.0f}, {2.5f, 0.0f, 5.0f}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Eight lamps in a row along the ground, each over its own box, more than the lowest level's
+// four a draw: each box is lit by the lamp over it, whichever lamps are nearest the camera.
+TEST_F(RenderPixelsTest, EveryObjectGetsTheLampsNearItself) {
+  Night();
+  quality.SetQualityLevel(QualitySettings::kLowest);
+  ASSERT_LT(quality.Preset().maxLocalLights, 8);
+  run.Start([](Scene& scene) {
+    AddCamera(scene, {0.0f, 14.0f, -12.0f}, {0.0f, -0.8f, 1.0f});
+    for (int i = 0; i < 8; ++i) {
+      const float x = (static_cast<float>(i) - 3.5f) * 4.0f;
+      AddBox(scene, {x, 0.25f, 6.0f}, {2.0f, 0.5f, 2.0f}, Colour(0.9f, 0.9f, 0.9f));
+      SceneObject& lamp = scene.CreateObject("Lamp" + std::to_string(i));
+      lamp.GetTransform().SetPosition({x, 1.5f, 6.0f});
+      auto& light = lamp.AddComponent<PointLight>();
+      light.range = 2.5f;
+      light.intensity = 1.5f;
+    }
+  });
+  const Bitmap frame = Frame();
+  for (int i = 0; i < 8; ++i) {
+    const float x = (static_cast<float>(i) - 3.5f) * 4.0f;
+    EXPECT_GT(Brightness(ColourAt(frame, {x, 0.5f, 6.0f})), 0.3f) << "box " << i;
+  }
+}
+
+// A plain box wholly past the fog's end is not drawn at all (it would only be fog colour); a
+// glowing one there still is, as glow shines through fog.
+TEST_F(RenderPixelsTest, WhatLiesWhollyInTheFogIsSkippedUnlessItGlows) {
+  world.fog = Fog{true, {0.5f, 0.5f, 0.5f}, 5.0f, 20.0f};
+  auto glow = Colour(0.0f, 0.0f, 0.0f);
+  glow->emissive = {1.0f, 0.0f, 0.0f};
+  std::vector<MeshRenderer*> boxes;
+  run.Start([&](Scene& scene) {
+    AddCamera(scene, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f});
+    boxes.push_back(
+        &AddBox(scene, {0.0f, 1.0f, -30.0f}, glm::vec3(1.0f), Colour(0.9f, 0.1f, 0.1f)));
+    boxes.push_back(&AddBox(scene, {0.0f, 1.0f, 15.0f}, glm::vec3(1.0f), Colour(0.9f, 0.1f, 0.1f)));
+    boxes.push_back(&AddBox(scene, {0.0f, 1.0f, 30.0f}, glm::vec3(1.0f), Colour(0.9f, 0.1f, 0.1f)));
+    boxes.push_back(&AddBox(scene, {0.0f, 1.0f, 30.0f}, glm::vec3(1.0f), glow));
+  });
+  auto drawCallsWith = [&](std::size_t shown) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      boxes[i]->SetEnabled(i == shown);
+    }
+    Frame();
+    return world.LastFrameStats().drawCalls;
+  };
+  const int sky = drawCallsWith(0); // behind the camera: only the sky is drawn
+  EXPECT_EQ(drawCallsWith(1), sky + 1) << "inside the fog";
+  EXPECT_EQ(drawCallsWith(2), sky) << "past its end";
+  EXPECT_EQ(drawCallsWith(3), sky + 1) << "glowing past its end";
+}
 
 // Quarters of a texture: red top left, green top right, blue bottom left, white bottom right.
 TEST_F(RenderPixelsTest, TexturesShowTheRightWayUpOnAFaceTowardsTheCamera) {

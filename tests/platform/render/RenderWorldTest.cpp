@@ -344,8 +344,10 @@ TEST(QualityPresetTest, LowestHasNoShadowsOrMultisamplingHighestHasBoth) {
   const QualityPreset highest = QualitySettings::PresetFor(QualitySettings::kHighest);
   EXPECT_FALSE(lowest.shadows);
   EXPECT_EQ(lowest.msaaSamples, 1);
+  EXPECT_FALSE(lowest.smoothEdges);
   EXPECT_TRUE(highest.shadows);
-  EXPECT_EQ(highest.msaaSamples, 4);
+  EXPECT_TRUE(highest.smoothEdges);
+  EXPECT_EQ(highest.shadowTaps, 4);
   EXPECT_EQ(highest.maxLocalLights, 16);
   // Each step up costs at least as much as the one below.
   for (int level = 1; level <= QualitySettings::kHighest; ++level) {
@@ -354,6 +356,7 @@ TEST(QualityPresetTest, LowestHasNoShadowsOrMultisamplingHighestHasBoth) {
     EXPECT_GE(here.shadowMapSize, below.shadowMapSize) << level;
     EXPECT_GE(here.msaaSamples, below.msaaSamples) << level;
     EXPECT_GE(here.maxLocalLights, below.maxLocalLights) << level;
+    EXPECT_GE(here.shadowDistance, below.shadowDistance) << level;
   }
 }
 
@@ -364,7 +367,7 @@ TEST_F(RenderWorldTest, FollowsTheQualitySettingsItIsGiven) {
   world.SetQuality(&quality);
   EXPECT_FALSE(world.Quality().shadows);
   quality.SetQualityLevel(5);
-  EXPECT_EQ(world.Quality().msaaSamples, 4);
+  EXPECT_TRUE(world.Quality().smoothEdges);
 }
 
 } // namespace

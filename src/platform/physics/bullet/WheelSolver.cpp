@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/bullet/BodyState.h"
+#include "platform/physics/bullet/BoxRayCaster.h"
 #include "platform/physics/bullet/ColliderState.h"
 #include "platform/physics/bullet/Convert.h"
 #include "platform/physics/bullet/PoseMath.h"
@@ -68,7 +69,7 @@ void WheelSolver::Probe(BodyState& b, PhysicsWheel& w, const LayerMatrix& layers
   const btVector3 from = top + c.up * r;
   const btVector3 to = top - c.up * (travel + r);
   RayQuery ray(from, to, layers.Row(w.Object().Layer()), false, &b);
-  world_.rayTest(from, to, ray);
+  BoxRayCaster::Cast(world_, from, to, ray);
   c.grounded = ray.hasHit();
   c.travel = c.grounded ? (travel + 2 * r) * (1 - ray.m_closestHitFraction) : 0;
   c.predicted = c.travel;
