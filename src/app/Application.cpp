@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/BuildInfo.h"
+#include "app/DisplayTarget.h"
 #include "app/GameScenes.h"
 #include "app/InteractiveProbe.h"
 #include "app/ScriptRunner.h"
@@ -53,6 +55,19 @@ public:
 private:
   Uint64 last_ = 0;
 };
+
+// Draws the frame as it stands and writes it; the problem, or nothing when it was written.
+std::string WriteScreenshot(Window& window, const std::filesystem::path& file) {
+  window.RequestCapture();
+  window.Present();
+  const std::optional<Bitmap> frame = window.TakeCapture();
+  std::string error = "nothing was drawn";
+  if (frame && frame->SavePng(file, error)) {
+    Log::For("app")->info("screenshot saved to {}", file.string());
+    return {};
+  }
+  return "cannot write the screenshot " + file.string() + ": " + error;
+}
 
 bool HasScene(const SceneManager& scenes, const std::string& scene) {
   const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
@@ -132,10 +147,10 @@ int Application::Run() {
   Log::Configure(options_.logLevel, error ? std::filesystem::path() : dataDir / "citybus.log");
   auto log = Log::For("app");
   if (error) {
-    log->error("cannot create the data folder {} ({}); progress will not be saved",
+    log->error("cannot create the data folder {} ({}); progress will not be saved and there is "
+               "no log file",
                dataDir.string(), error.message());
   }
-  log->debug("citybus {} starting; data in {}", CITYBUS_VERSION, dataDir.string());
 
   auto prefs = PreferenceStore::Open(dataDir / "prefs.sqlite3");
   Analytics analytics(dataDir / "analytics.jsonl");
@@ -153,9 +168,11 @@ int Application::Run() {
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
+      DisplayTarget::SkipAbsentWayland();
       window = Window::Open("citybus", kWindowSize.x, kWindowSize.y);
     } catch (const std::runtime_error& e) {
-      std::cerr << "citybus: " << e.what() << '\n';
+      const std::string display = DisplayTarget::Describe();
+      std::cerr << "citybus: " << (display.empty() ? "" : display + ": ") << e.what() << '\n';
       return 1;
     }
     window->SetWorld(&render);
@@ -165,6 +182,8 @@ int Application::Run() {
     std::cerr << "citybus: --screenshot needs a window; run without --headless\n";
     return 1;
   }
+  log->info("citybus {} ({}); game data from {}; saves in {}", CITYBUS_VERSION,
+            BuildInfo::Describe(), contentDir_.string(), dataDir.string());
   // Created after the window, so that a missing display is reported first.
   std::unique_ptr<AudioSystem> audio = AudioSystem::Create(options_.headless, dataDir);
 
@@ -189,11 +208,8 @@ int Application::Run() {
       script.emplace(
           AutomationScript::Load(*options_.script), engine, input, ui,
           [&window](const std::string& file) {
-            if (!window) {
-              return false;
-            }
-            window->SaveScreenshot(file);
-            return true;
+            return window ? WriteScreenshot(*window, file)
+                          : std::string("no window to take a screenshot of");
           },
           std::cout);
     } catch (const std::runtime_error& e) {
@@ -209,9 +225,12 @@ int Application::Run() {
     return kScriptFailed;
   }
   if (window && options_.screenshot) {
-    // The next frame drawn is the one written.
-    window->SaveScreenshot(*options_.screenshot);
-    window->Present();
+    if (const std::string problem = WriteScreenshot(*window, *options_.screenshot);
+        !problem.empty()) {
+      std::cerr << "citybus: " << problem << '\n';
+      prefs->Save();
+      return 1;
+    }
   }
 
   const Scene* active = engine.Scenes().ActiveScene();

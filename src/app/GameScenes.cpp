@@ -7,8 +7,6 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 
-#include <system_error>
-
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
                         const std::string& startScene) {
@@ -22,18 +20,6 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
-}
-
-std::filesystem::path FindContentDir(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-  const std::filesystem::path beside =
-      error ? std::filesystem::path(argv0).parent_path().parent_path() / "data"
-            : program.parent_path().parent_path() / "data";
-  if (std::filesystem::is_regular_file(beside / "reminders.json", error)) {
-    return beside;
-  }
-  return std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 }
 
 } // namespace citybus

@@ -12,8 +12,4 @@ class SceneManager;
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
                         const std::string& startScene = "_MainMenu");
 
-// The folder of data/*.json: next to the program's folder when it is there (build/citybus ->
-// data/), else the source tree the program was built from.
-std::filesystem::path FindContentDir(const char* argv0);
-
 } // namespace citybus
