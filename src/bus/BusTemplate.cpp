@@ -1,5 +1,6 @@
 #include "bus/BusTemplate.h"
 
+#include "bus/BusPaint.h"
 #include "bus/SimpleCarController.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -37,6 +38,7 @@ SceneObject& BodyObject(SceneObject& root, const BusModel& m) {
 // The painted shell and its glass.
 void AddBodyVisuals(SceneObject& body, const BusModel& m) {
   AddMesh(body, MeshBuilder::BevelledBox(m.size, 0.12f), glm::vec4(m.colour, 1.0f));
+  body.GetComponent<MeshRenderer>()->materials.front()->name = BusPaint::kMaterial;
   const glm::vec3 glass{m.size.x + 0.02f, m.size.y * 0.35f, m.size.z * 0.82f};
   AddMesh(Child(body, "Windows", {0.0f, m.size.y * 0.12f, -m.size.z * 0.05f}),
           MeshBuilder::Box(glass), glm::vec4(0.12f, 0.16f, 0.2f, 1.0f));

@@ -6,6 +6,8 @@
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
 #include "driving/GamePlay.h"
+#include "menu/GarageData.h"
+#include "menu/GaragePaint.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -119,6 +121,7 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
   const int mode = AdsManager::Instance != nullptr ? AdsManager::Instance->Mode : 0;
   const int weather = AdsManager::Instance != nullptr ? AdsManager::Instance->Weather : 0;
   const BusCatalogue catalogue = BusCatalogue::Load(contentDir);
+  const GarageData garage = GarageData::Load(contentDir, catalogue);
   co_yield 0.2f;
 
   BuildPad(scene, weather);
@@ -138,7 +141,11 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
   const int selected = std::clamp(prefs.GetInt(SavedKeys::SelectedVehicle), 0, last);
   SceneObject& bus = scene.CreateObject("Bus");
   bus.GetTransform().localPosition = {0.0f, 0.3f, 0.0f};
-  BusTemplate::Build(bus, catalogue.Models()[static_cast<std::size_t>(selected)]);
+  // The bus wears the paint the garage recorded for it.
+  BusModel model = catalogue.Models()[static_cast<std::size_t>(selected)];
+  model.colour = GaragePaint::Worn(prefs, selected,
+                                   garage.Buses()[static_cast<std::size_t>(selected)].colours);
+  BusTemplate::Build(bus, model);
   co_yield 0.8f;
 
   BuildOverlay(scene, Describe(mode, weather, prefs), mode);

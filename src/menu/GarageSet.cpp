@@ -242,6 +242,9 @@ void BuildCamera(Scene& scene, const BusCatalogue& catalogue, GarageSet::Built& 
   built.camera = &camera;
   built.orbit = &orbit;
   built.pinchZoom = &zoom;
+  framing.camera = &camera;
+  // At the resting distance a bus spans about this much of a whole 16:9 screen.
+  framing.fill = {0.6f, 0.55f};
   built.framing = &framing;
 }
 
