@@ -611,7 +611,7 @@ void UI_Manager::SelectColor(int index) {
   BusPaint::Apply(*Buses[static_cast<std::size_t>(carIndex)].Bus,
                   (*colors)[static_cast<std::size_t>(index)]);
   const bool open = GaragePaint::Unlocked(Prefs(), index);
-  if (open) {
+  if (open && index != GaragePaint::WornIndex(Prefs(), carIndex, *colors)) {
     Prefs().SetInt(SavedKeys::Bus_Color_(carIndex), index);
   }
   // A paint only tried on cannot go on the road.
