@@ -5,6 +5,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
+#include "presentation/garageOrbit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,11 +83,23 @@ void OrbitFraming::PlaceRig() {
   const float factor = WindowDistanceFactor(window, fill, windowFill);
   const float unit = baseUnit_ * factor;
   GetTransform().localScale = glm::vec3(unit);
+  LimitZoom(unit);
   const Transform& view = camera->GetTransform();
   const float depth = glm::length(view.localPosition) * unit;
   const glm::vec2 across = WindowCentreAtUnitDepth(window, camera->fieldOfView, Aspect()) * depth;
   const glm::quat turn = view.Rotation();
   GetTransform().localPosition = centre_ - turn * glm::vec3(across, 0.0f);
+}
+
+void OrbitFraming::LimitZoom(float unit) {
+  if (orbit == nullptr || !(farthestMetres > 0.0f) || !(unit > 0.0f)) {
+    return;
+  }
+  if (farthestUnits_ <= 0.0f) {
+    farthestUnits_ = orbit->distanceMax;
+  }
+  orbit->distanceMax =
+      std::max(orbit->distanceMin, std::min(farthestUnits_, farthestMetres / unit));
 }
 
 } // namespace citybus

@@ -9,6 +9,7 @@ namespace citybus {
 
 class Camera;
 class SceneObject;
+class garageOrbit;
 
 // Sizes an orbit camera's rig to what it shows. The orbit works in its rig's units, so the
 // rig's scale sets how many metres one unit of the orbit's distance spans: given the metres a
@@ -39,6 +40,10 @@ public:
   // screen, and how much of a smaller window it may take.
   glm::vec2 fill{1.0f, 1.0f};
   float windowFill = 0.92f;
+  // When set, the orbit's farthest zoom is held to this many metres from the centre however
+  // far a small window sends the camera (0: no limit), so it stays inside the room.
+  garageOrbit* orbit = nullptr;
+  float farthestMetres = 0.0f;
 
   void LateUpdate() override;
 
@@ -57,11 +62,13 @@ private:
   const Subject* Shown() const;
   float Aspect() const;
   void PlaceRig();
+  void LimitZoom(float unit);
 
   bool framed_ = false;
   bool placed_ = false;
   glm::vec3 centre_{0.0f};
-  float baseUnit_ = 1.0f; // the unit before the window's factor
+  float baseUnit_ = 1.0f;      // the unit before the window's factor
+  float farthestUnits_ = 0.0f; // the orbit's own farthest zoom
 };
 
 } // namespace citybus

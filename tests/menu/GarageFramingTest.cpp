@@ -9,6 +9,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/UiSystem.h"
+#include "presentation/OrbitFraming.h"
+#include "presentation/garageOrbit.h"
 #include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,16 @@ TEST_F(GarageFramingTest, EveryBusStandsClearOfTheControlsAtEveryScreenShape) {
       // Clear of the controls, yet not lost in its room.
       const glm::vec2 share = seen.Size() / room.Size();
       EXPECT_GT(std::max(share.x, share.y), 0.6f) << share.x << " x " << share.y;
+      // Zoomed out as far as the pinch goes, the camera is still over the studio's floor.
+      const SceneObject& rig = *engine->Scenes().Find("CameraRig");
+      const auto& orbit =
+          *engine->Scenes().Find("CameraRig/Main Camera")->GetComponent<garageOrbit>();
+      const float unit = rig.GetComponent<OrbitFraming>()->Unit();
+      const glm::vec3 eye =
+          rig.GetTransform().Position() + GarageCamera().GetTransform().Rotation() *
+                                              glm::vec3(0.0f, 0.0f, -orbit.distanceMax * unit);
+      EXPECT_LT(glm::length(glm::vec2(eye.x, eye.z)), 35.0f);
+      EXPECT_GE(orbit.distanceMax, garageOrbit::kStartDistance) << "the resting view is kept";
     }
     TearDown();
   }
