@@ -1,6 +1,7 @@
 #include "app/GameScenes.h"
 
 #include "app/FixtureScene.h"
+#include "app/LookTestScene.h"
 #include "boot/BootScene.h"
 #include "driving/DrivingScene.h"
 #include "menu/MenuScene.h"
@@ -20,6 +21,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
+  // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
+  scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
+                  [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
 }
 
 } // namespace citybus
