@@ -7,6 +7,7 @@
 #include "menu/MenuScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "presentation/CameraPadScene.h"
 
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
@@ -24,6 +25,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
   scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
                   [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
+  // Another: the buses and the driving cameras, reached with --scene CameraPad.
+  scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
+                  [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });
 }
 
 } // namespace citybus

@@ -6,17 +6,12 @@ namespace citybus {
 
 class SceneObject;
 
-// The bus's paint. A bus tree is built wearing BusModel::colour; the surfaces that wear it
-// carry materials named kMaterial, so a bus already built (the garage's display model) can be
-// repainted without building it again.
+// What a built bus wears: the colour of its paint materials (BusParts::kPaintName), which it is
+// built with from BusModel::colour and repainted with by BusTemplate::SetBodyColour.
 class BusPaint {
 public:
-  static constexpr const char* kMaterial = "BusPaint";
-
-  // Gives every paint material under bus (itself included, hidden parts too) the colour;
-  // returns how many materials were painted.
-  static int Apply(SceneObject& bus, glm::vec3 colour);
-  // The colour of the first paint material under bus, or nothing found: black.
+  // The colour of the first paint material under bus (hidden parts too), or black when it has
+  // none.
   static glm::vec3 Worn(const SceneObject& bus);
 };
 

@@ -244,7 +244,7 @@ void BuildCamera(Scene& scene, const BusCatalogue& catalogue, GarageSet::Built& 
   built.pinchZoom = &zoom;
   framing.camera = &camera;
   // At the resting distance a bus spans about this much of a whole 16:9 screen.
-  framing.fill = {0.6f, 0.55f};
+  framing.fill = {0.64f, 0.57f};
   // Zoomed out as far as it goes, the camera stays well inside the floor.
   framing.orbit = &orbit;
   framing.farthestMetres = kRoomRadius - kCoveRadius - 3.0f;

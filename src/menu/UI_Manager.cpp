@@ -3,7 +3,7 @@
 #include "ads/AdsManager.h"
 #include "audio/MenuAudioManager.h"
 #include "boot/SavedKeys.h"
-#include "bus/BusPaint.h"
+#include "bus/BusTemplate.h"
 #include "menu/BusUpgradationUIController.h"
 #include "menu/GaragePaint.h"
 #include "menu/SoundSwitch.h"
@@ -608,8 +608,8 @@ void UI_Manager::SelectColor(int index) {
     return;
   }
   colorIndex = index;
-  BusPaint::Apply(*Buses[static_cast<std::size_t>(carIndex)].Bus,
-                  (*colors)[static_cast<std::size_t>(index)]);
+  BusTemplate::SetBodyColour(*Buses[static_cast<std::size_t>(carIndex)].Bus,
+                             (*colors)[static_cast<std::size_t>(index)]);
   const bool open = GaragePaint::Unlocked(Prefs(), index);
   if (open && index != GaragePaint::WornIndex(Prefs(), carIndex, *colors)) {
     Prefs().SetInt(SavedKeys::Bus_Color_(carIndex), index);

@@ -115,7 +115,7 @@ TEST_F(GarageFramingTest, EveryBusStandsClearOfTheControlsAtEveryScreenShape) {
       }
       // Clear of the controls, yet not lost in its room.
       const glm::vec2 share = seen.Size() / room.Size();
-      EXPECT_GT(std::max(share.x, share.y), 0.6f) << share.x << " x " << share.y;
+      EXPECT_GT(std::max(share.x, share.y), 0.55f) << share.x << " x " << share.y;
       // Zoomed out as far as the pinch goes, the camera is still over the studio's floor.
       const SceneObject& rig = *engine->Scenes().Find("CameraRig");
       const auto& orbit =

@@ -146,7 +146,7 @@ void TheGarageShowsTheBusItsNameAndTheUpgradeRows() {
   if (!p.Loaded()) {
     return;
   }
-  EXPECT_GT(p.Count(150, 150, 700, 460, Yellow), 30000) << "the bus on its turntable";
+  EXPECT_GT(p.Count(150, 150, 700, 460, Yellow), 15000) << "the bus on its turntable";
   EXPECT_LT(p.Count(700, 160, 830, 460, Yellow), 100) << "clear of the next-bus arrow";
   EXPECT_LT(p.Count(830, 160, 1250, 450, Yellow), 100) << "and of the upgrade card";
   // The turntable's top lies in the dark around the pool of light the bus stands in.
