@@ -46,6 +46,24 @@ BENCHMARK_CAPTURE(BM_PrefsCommittedWrite, Full, PreferenceStore::Durability::Ful
 BENCHMARK_CAPTURE(BM_PrefsCommittedWrite, Normal, PreferenceStore::Durability::Normal)
     ->UseRealTime();
 
+// A purchase: the debit and what it buys, committed as one (one sync to the disk, not two).
+void BM_PrefsPurchaseTransaction(benchmark::State& state) {
+  ScratchFolder folder;
+  auto store = PreferenceStore::Open(folder.File(), PreferenceStore::Durability::Full);
+  if (!store->Persistent()) {
+    state.SkipWithError("the store could not open its file");
+    return;
+  }
+  int coins = 0;
+  for (auto _ : state) {
+    PreferenceStore::Transaction purchase(*store);
+    store->SetInt("Coins", coins++);
+    store->SetString("Vehicle1", "Unlocked");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PrefsPurchaseTransaction)->UseRealTime();
+
 void BM_PrefsCachedRead(benchmark::State& state) {
   ScratchFolder folder;
   auto store = PreferenceStore::Open(folder.File(), PreferenceStore::Durability::Normal);

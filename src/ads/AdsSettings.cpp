@@ -110,10 +110,7 @@ AdsSettings AdsSettings::Load(const std::filesystem::path& contentDir) {
     file.Fail("/appKey", "expected the ad service's app key, not an empty text");
   }
   settings.bannerPosition = BannerPositionOf(file, "/bannerPosition");
-  settings.interstitialDelaySeconds = file.Number("/interstitialDelaySeconds");
-  if (settings.interstitialDelaySeconds < 0.0) {
-    file.Fail("/interstitialDelaySeconds", "expected a number of seconds ≥ 0");
-  }
+  settings.interstitialDelaySeconds = file.Number("/interstitialDelaySeconds", 0.0, 86400.0);
   settings.moreGamesUrl = StoreAddress(file, "/moreGamesUrl");
   settings.rateUsUrl = StoreAddress(file, "/rateUsUrl");
   if (file.Strings("/promoGames", kPromoGames).size() != kPromoGames) {

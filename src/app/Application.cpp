@@ -5,6 +5,7 @@
 #include "app/GameScenes.h"
 #include "app/InteractiveProbe.h"
 #include "app/ScriptRunner.h"
+#include "app/StopSignals.h"
 #include "boot/BootScene.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -87,12 +88,17 @@ std::filesystem::path Application::ResolveDataDir(const Options& options) {
   return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/citybus";
 }
 
+// Only looks: the save is opened for reading, and a damaged one is reported and left where it is
+// for the game itself to deal with.
 int Application::DumpPrefs(const std::filesystem::path& dataDir) const {
   const std::filesystem::path file = dataDir / "prefs.sqlite3";
-  if (!std::filesystem::exists(file)) {
-    return 0; // nothing saved yet
+  std::string problem;
+  auto prefs = PreferenceStore::OpenReadOnly(file, problem);
+  if (!prefs) {
+    std::cerr << "citybus: " << file.string() << " cannot be read: " << problem
+              << "; it is left as it is\n";
+    return 1;
   }
-  auto prefs = PreferenceStore::Open(file);
   for (const PreferenceStore::Entry& entry : prefs->Entries()) {
     std::cout << entry.key << '\t' << PreferenceStore::TypeName(entry.type) << '\t' << entry.text
               << '\n';
@@ -108,6 +114,10 @@ std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* sc
   InteractiveProbe probe(kProgramStart);
   long long frames = 0;
   while (!services.device->QuitRequested()) {
+    if (StopSignals::Requested()) {
+      Log::For("app")->info("stopping on signal {}", StopSignals::Received());
+      break;
+    }
     if (options_.frames && frames >= *options_.frames) {
       break;
     }
@@ -138,12 +148,13 @@ std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* sc
 
 int Application::Run() {
   const std::filesystem::path dataDir = ResolveDataDir(options_);
-  std::error_code error;
-  std::filesystem::create_directories(dataDir, error);
   if (options_.dumpPrefs) {
     Log::Configure(options_.logLevel, {});
     return DumpPrefs(dataDir);
   }
+  StopSignals::Install();
+  std::error_code error;
+  std::filesystem::create_directories(dataDir, error);
   Log::Configure(options_.logLevel, error ? std::filesystem::path() : dataDir / "citybus.log");
   auto log = Log::For("app");
   if (error) {

@@ -3,8 +3,94 @@
 #include "platform/core/Log.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <vector>
 
 namespace citybus {
+namespace {
+
+constexpr long long kMaxMemoryMb = 1 << 20; // a terabyte
+
+// A whole number written in plain decimal digits, all of the text.
+template <typename T> std::optional<T> WholeNumber(const std::string& text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<double> FiniteNumber(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto [at, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || at != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+// The numbers of the command line, taken as text and checked here so that every refusal is a
+// sentence rather than a parser's range.
+struct NumberOption {
+  const char* name;
+  std::optional<std::string> text;
+  const char* rule; // what the option must be, as the refusal says it
+  std::function<bool(const std::string&, Options&)> store;
+};
+
+std::vector<NumberOption> NumberOptions() {
+  return {
+      {"--seed", std::nullopt, "a whole number from 0 to 18446744073709551615",
+       [](const std::string& text, Options& o) {
+         const auto value = WholeNumber<std::uint64_t>(text);
+         o.seed = value.value_or(o.seed);
+         return value.has_value();
+       }},
+      {"--fixed-dt", std::nullopt, "a number of seconds above 0 and at most 1",
+       [](const std::string& text, Options& o) {
+         const auto value = FiniteNumber(text);
+         o.fixedDt = value;
+         return value && *value > 0.0 && *value <= 1.0;
+       }},
+      {"--frames", std::nullopt, "a whole number of frames, 0 or more",
+       [](const std::string& text, Options& o) {
+         o.frames = WholeNumber<long long>(text);
+         return o.frames && *o.frames >= 0;
+       }},
+      {"--seconds", std::nullopt, "a number of seconds, 0 or more",
+       [](const std::string& text, Options& o) {
+         o.seconds = FiniteNumber(text);
+         return o.seconds && *o.seconds >= 0.0;
+       }},
+      {"--memory-mb", std::nullopt, "a whole number of megabytes from 1 to 1048576",
+       [](const std::string& text, Options& o) {
+         const auto value = WholeNumber<long long>(text);
+         if (!value || *value < 1 || *value > kMaxMemoryMb) {
+           return false;
+         }
+         o.memoryMb = static_cast<int>(*value);
+         return true;
+       }},
+  };
+}
+
+// The first number that does not hold, as one sentence; empty when all do.
+std::string CheckNumbers(std::vector<NumberOption>& numbers, Options& o) {
+  for (NumberOption& number : numbers) {
+    if (number.text && !number.store(*number.text, o)) {
+      return std::string(number.name) + " must be " + number.rule + " (not '" + *number.text + "')";
+    }
+  }
+  return {};
+}
+
+} // namespace
 
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   ParsedCommandLine parsed;
@@ -14,16 +100,15 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--headless", o.headless, "Run without a window or sound device");
   app.add_option("--data-dir", o.dataDir,
                  "Folder for saves and logs (default $XDG_DATA_HOME/citybus)");
-  app.add_option("--seed", o.seed, "Seed of the game's randomness");
-  app.add_option("--fixed-dt", o.fixedDt, "Seconds per frame (headless default 1/60)")
-      ->check(CLI::Range(0.0001, 1.0));
-  auto* frames =
-      app.add_option("--frames", o.frames, "Quit after N frames")->check(CLI::NonNegativeNumber);
-  app.add_option("--seconds", o.seconds, "Quit after S seconds of game clock")
-      ->check(CLI::NonNegativeNumber)
-      ->excludes(frames);
-  app.add_option("--memory-mb", o.memoryMb, "Pretend the device has N MB of memory")
-      ->check(CLI::PositiveNumber);
+  std::vector<NumberOption> numbers = NumberOptions();
+  const auto number = [&](std::size_t i, const char* help) {
+    return app.add_option(numbers[i].name, numbers[i].text, help);
+  };
+  number(0, "Seed of the game's randomness (0 to 18446744073709551615)");
+  number(1, "Seconds per frame, above 0 and at most 1 (headless default 1/60)");
+  auto* frames = number(2, "Quit after N frames");
+  number(3, "Quit after S seconds of game clock")->excludes(frames);
+  number(4, "Pretend the device has N MB of memory");
   app.add_flag("--offline", o.offline, "Make the internet unreachable");
   app.add_option("--log-level", o.logLevel, "trace, debug, info, warn, error or off")
       ->check([](const std::string& text) {
@@ -38,6 +123,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--screenshot", o.screenshot, "Write the last frame as PNG before quitting");
   try {
     app.parse(argc, argv);
+    if (const std::string problem = CheckNumbers(numbers, o); !problem.empty()) {
+      parsed.exitCode = 1;
+      parsed.message = "citybus: " + problem;
+    }
   } catch (const CLI::CallForHelp&) {
     parsed.exitCode = 0;
     parsed.message = app.help();

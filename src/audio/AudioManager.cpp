@@ -1,6 +1,7 @@
 #include "audio/AudioManager.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -39,11 +40,12 @@ void AudioManager::Start() {
 
 void AudioManager::GetAudioSettings() {
   PreferenceStore& prefs = Prefs();
-  musicVol = prefs.GetFloat(SavedKeys::MusicVol);
-  AmbientVol = prefs.GetFloat(SavedKeys::AmbientVol);
-  EngineVol = prefs.GetFloat(SavedKeys::EngineVol);
-  ButtonVol = prefs.GetFloat(SavedKeys::ButtonVol);
-  BusVol = prefs.GetFloat(SavedKeys::BusFxVol);
+  // Never louder than full, and a saved infinity is not silence.
+  musicVol = SavedValues::Volume(prefs, SavedKeys::MusicVol);
+  AmbientVol = SavedValues::Volume(prefs, SavedKeys::AmbientVol);
+  EngineVol = SavedValues::Volume(prefs, SavedKeys::EngineVol);
+  ButtonVol = SavedValues::Volume(prefs, SavedKeys::ButtonVol);
+  BusVol = SavedValues::Volume(prefs, SavedKeys::BusFxVol);
 }
 
 void AudioManager::ApplyAllSoundSettings() {

@@ -1,6 +1,7 @@
 #include "audio/MenuAudioManager.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/core/Scene.h"
@@ -83,8 +84,8 @@ void MenuAudioManager::AdjustVolumes() {
 }
 
 void MenuAudioManager::GetAudioSettings() {
-  musicVol = Prefs().GetFloat(SavedKeys::MusicVol);
-  ButtonVol = Prefs().GetFloat(SavedKeys::ButtonVol);
+  musicVol = SavedValues::Volume(Prefs(), SavedKeys::MusicVol);
+  ButtonVol = SavedValues::Volume(Prefs(), SavedKeys::ButtonVol);
 }
 
 void MenuAudioManager::ApplyAllSoundSettings() {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cassert>
 #include <fmt/format.h>
+#include <type_traits>
 
 namespace citybus {
 
@@ -36,10 +37,18 @@ void Load_Scene::Start() {
 
 void Load_Scene::Initialize_SavedKeys() {
   PreferenceStore& prefs = Prefs();
+  // One commit: a first boot cut short leaves either every first-run value or none, and each
+  // key is tested on its own, so a key lost from a group is written again at the next boot.
+  PreferenceStore::Transaction together(prefs);
   prefs.SetString(SavedKeys::Vehicle(0), SavedKeys::Unlocked);
   prefs.SetInt(SavedKeys::CameFromScene, 0);
-  const auto setIfAbsent = [&prefs](const char* key, int value) {
-    if (!prefs.HasKey(key)) {
+  const auto setIfAbsent = [&prefs](const char* key, auto value) {
+    if (prefs.HasKey(key)) {
+      return;
+    }
+    if constexpr (std::is_same_v<decltype(value), float>) {
+      prefs.SetFloat(key, value);
+    } else {
       prefs.SetInt(key, value);
     }
   };
@@ -47,29 +56,22 @@ void Load_Scene::Initialize_SavedKeys() {
   setIfAbsent(SavedKeys::Parking_LevelsUnlocked_s, 1);
   setIfAbsent(SavedKeys::CheckPoint_LevelsUnlocked_s, 1);
   setIfAbsent(SavedKeys::LevelsUnlocked_s, 1);
-  // The night counter alone tells whether the progress group was ever written.
-  if (!prefs.HasKey(SavedKeys::LevelsUnlocked_night)) {
-    prefs.SetInt(SavedKeys::LevelsUnlocked_night, 1);
-    prefs.SetInt(SavedKeys::LevelsUnlocked_snow, 1);
-    prefs.SetInt(SavedKeys::NightWeather, 0);
-    prefs.SetInt(SavedKeys::SnowWeather, 0);
-    prefs.SetInt(SavedKeys::HighWayMode, 0);
-    prefs.SetInt(SavedKeys::FreeMode, 1);
-    prefs.SetInt(SavedKeys::CompleteChallenges, 1);
-  }
+  setIfAbsent(SavedKeys::LevelsUnlocked_night, 1);
+  setIfAbsent(SavedKeys::LevelsUnlocked_snow, 1);
+  setIfAbsent(SavedKeys::NightWeather, 0);
+  setIfAbsent(SavedKeys::SnowWeather, 0);
+  setIfAbsent(SavedKeys::HighWayMode, 0);
+  setIfAbsent(SavedKeys::FreeMode, 1);
+  setIfAbsent(SavedKeys::CompleteChallenges, 1);
   setIfAbsent(SavedKeys::FirstTimePlay, 0);
-  // The ambient volume alone tells whether the settings group was ever written.
-  if (prefs.HasKey(SavedKeys::AmbientVol)) {
-    return;
-  }
-  prefs.SetInt(SavedKeys::SoundEnabled, 1);
-  prefs.SetFloat(SavedKeys::AmbientVol, 0.5f);
-  prefs.SetFloat(SavedKeys::EngineVol, 0.5f);
-  prefs.SetFloat(SavedKeys::ButtonVol, 0.5f);
-  prefs.SetFloat(SavedKeys::BusFxVol, 0.5f);
-  prefs.SetFloat(SavedKeys::MusicVol, 0.5f);
-  prefs.SetFloat(SavedKeys::Steer, 1.0f);
-  prefs.SetInt(SavedKeys::Traffic, 1);
+  setIfAbsent(SavedKeys::SoundEnabled, 1);
+  setIfAbsent(SavedKeys::AmbientVol, 0.5f);
+  setIfAbsent(SavedKeys::EngineVol, 0.5f);
+  setIfAbsent(SavedKeys::ButtonVol, 0.5f);
+  setIfAbsent(SavedKeys::BusFxVol, 0.5f);
+  setIfAbsent(SavedKeys::MusicVol, 0.5f);
+  setIfAbsent(SavedKeys::Steer, 1.0f);
+  setIfAbsent(SavedKeys::Traffic, 1);
 }
 
 int Load_Scene::QualityLevelFor(int memoryMb) {

@@ -8,18 +8,26 @@ namespace {
 // The speed bonus of a fully upgraded bus, added to both its top speed and its gears.
 constexpr int kMaxSpeedBonus = 25;
 
-float PositiveNumber(const DataFile& file, const std::string& pointer) {
-  const double value = file.Number(pointer);
-  if (!(value > 0.0)) {
-    file.Fail(pointer, "expected a number > 0");
-  }
-  return static_cast<float>(value);
+// The ranges a bus must lie in for the drive model and the physics to stay sane: units as in
+// BusModel, wide enough for any real bus.
+constexpr double kMaxMass = 40000.0;    // kg
+constexpr double kMaxTorque = 100000.0; // N·m
+constexpr int kMaxBrake = 1000000;      // N·m
+constexpr int kMaxGearSpeed = 1000;     // km/h
+constexpr double kMaxLength = 30.0;     // m
+constexpr double kMaxSteerLock = 90.0;  // degrees
+constexpr double kMaxTurnRate = 1000.0;
+constexpr double kMaxSpring = 1.0e8; // N/m
+constexpr double kMaxDamper = 1.0e7; // N·s/m
+
+float Above0(const DataFile& file, const std::string& pointer, double maximum) {
+  return static_cast<float>(file.NumberAbove(pointer, 0.0, maximum));
 }
 
-glm::vec3 Vector(const DataFile& file, const std::string& pointer) {
+glm::vec3 Vector(const DataFile& file, const std::string& pointer, double minimum, double maximum) {
   glm::vec3 v;
   for (int i = 0; i < 3; ++i) {
-    v[i] = static_cast<float>(file.Number(pointer + "/" + std::to_string(i)));
+    v[i] = static_cast<float>(file.Number(pointer + "/" + std::to_string(i), minimum, maximum));
   }
   return v;
 }
@@ -34,8 +42,9 @@ std::vector<Gears> ReadGears(const DataFile& file, const std::string& bus, int m
   std::vector<Gears> table;
   for (std::size_t i = 0; i < gears.size(); ++i) {
     const std::string at = pointer + "/" + std::to_string(i);
-    Gears gear{file.WholeNumber(at + "/gearNo", 0), file.WholeNumber(at + "/speed", 0),
-               file.WholeNumber(at + "/gearTorque", 0)};
+    Gears gear{file.WholeNumber(at + "/gearNo", 0),
+               file.WholeNumber(at + "/speed", 0, kMaxGearSpeed),
+               file.WholeNumber(at + "/gearTorque", 0, static_cast<int>(kMaxTorque))};
     if (i == 0 && gear.speed != 0) {
       file.Fail(at + "/speed", "gear 0 must engage at 0 km/h");
     }
@@ -57,27 +66,27 @@ std::vector<Gears> ReadGears(const DataFile& file, const std::string& bus, int m
 BusModel ReadModel(const DataFile& file, const std::string& at) {
   BusModel m;
   m.name = file.String(at + "/name");
-  m.MaxSpeed = file.WholeNumber(at + "/MaxSpeed", 1);
-  m.MaxSteerAngle = PositiveNumber(file, at + "/MaxSteerAngle");
-  m.MotorForce = PositiveNumber(file, at + "/MotorForce");
-  m.TurnForce = PositiveNumber(file, at + "/TurnForce");
-  m.BackToNormalTurnForce = PositiveNumber(file, at + "/BackToNormalTurnForce");
-  m.Drag = static_cast<float>(file.Number(at + "/Drag"));
-  m.mass = PositiveNumber(file, at + "/body/mass");
-  m.size = Vector(file, at + "/body/size");
-  m.centreOfMass = Vector(file, at + "/body/centreOfMass");
-  m.colour = Vector(file, at + "/body/colour");
-  m.wheelRadius = PositiveNumber(file, at + "/wheels/radius");
-  m.frontAxle = PositiveNumber(file, at + "/wheels/frontAxle");
-  m.rearAxle = static_cast<float>(file.Number(at + "/wheels/rearAxle"));
+  m.MaxSpeed = file.WholeNumber(at + "/MaxSpeed", 1, kMaxGearSpeed - kMaxSpeedBonus - 1);
+  m.MaxSteerAngle = Above0(file, at + "/MaxSteerAngle", kMaxSteerLock);
+  m.MotorForce = Above0(file, at + "/MotorForce", kMaxTorque);
+  m.TurnForce = Above0(file, at + "/TurnForce", kMaxTurnRate);
+  m.BackToNormalTurnForce = Above0(file, at + "/BackToNormalTurnForce", kMaxTurnRate);
+  m.Drag = static_cast<float>(file.Number(at + "/Drag", 0.0, 100.0));
+  m.mass = static_cast<float>(file.Number(at + "/body/mass", 500.0, kMaxMass));
+  m.size = Vector(file, at + "/body/size", 0.0, kMaxLength);
+  m.centreOfMass = Vector(file, at + "/body/centreOfMass", -kMaxLength, kMaxLength);
+  m.colour = Vector(file, at + "/body/colour", 0.0, 1.0);
+  m.wheelRadius = Above0(file, at + "/wheels/radius", 3.0);
+  m.frontAxle = Above0(file, at + "/wheels/frontAxle", kMaxLength);
+  m.rearAxle = static_cast<float>(file.Number(at + "/wheels/rearAxle", -kMaxLength, kMaxLength));
   if (m.rearAxle >= 0.0f) {
     file.Fail(at + "/wheels/rearAxle", "expected a number < 0 (behind the origin)");
   }
-  m.track = PositiveNumber(file, at + "/wheels/track");
-  m.suspensionDistance = PositiveNumber(file, at + "/wheels/suspensionDistance");
-  m.spring = PositiveNumber(file, at + "/wheels/spring");
-  m.damper = PositiveNumber(file, at + "/wheels/damper");
-  m.wheelMass = PositiveNumber(file, at + "/wheels/mass");
+  m.track = Above0(file, at + "/wheels/track", kMaxLength);
+  m.suspensionDistance = Above0(file, at + "/wheels/suspensionDistance", 3.0);
+  m.spring = Above0(file, at + "/wheels/spring", kMaxSpring);
+  m.damper = Above0(file, at + "/wheels/damper", kMaxDamper);
+  m.wheelMass = Above0(file, at + "/wheels/mass", 5000.0);
   for (int i = 0; i < 3; ++i) {
     if (!(m.size[i] > 0.0f)) {
       file.Fail(at + "/body/size/" + std::to_string(i), "expected a number > 0");
@@ -105,7 +114,7 @@ BusCatalogue BusCatalogue::FromData(const DataFile& file) {
     model.index = static_cast<int>(i);
     Buses record;
     record.BusNo = file.WholeNumber(at + "/BusNo", 0);
-    record.DefaultBrakeForce = file.WholeNumber(at + "/DefaultBrakeForce", 0);
+    record.DefaultBrakeForce = file.WholeNumber(at + "/DefaultBrakeForce", 0, kMaxBrake);
     record.Gears = ReadGears(file, at, model.MaxSpeed);
     record.MaxSteerAngle = model.MaxSteerAngle;
     record.TurnForce = model.TurnForce;

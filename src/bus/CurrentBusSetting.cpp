@@ -1,6 +1,7 @@
 #include "bus/CurrentBusSetting.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -29,11 +30,12 @@ citybus::Buses& CurrentBusSetting::GetCurrentSetting(int busNo) {
     busNo = clamped;
   }
   PreferenceStore& prefs = Prefs();
-  // The levels are read under the bus's own number, so one bus's upgrades stay its own.
-  const int speed = prefs.GetInt(SavedKeys::Speed(busNo));
-  const int torque = prefs.GetInt(SavedKeys::TorqueLevel(busNo));
-  const int brake = prefs.GetInt(SavedKeys::Brake(busNo));
-  const int handling = prefs.GetInt(SavedKeys::Handling(busNo));
+  // The levels are read under the bus's own number, so one bus's upgrades stay its own; each
+  // is held to 0-5, so no saved value can overflow the bonuses below.
+  const int speed = SavedValues::UpgradeLevel(prefs, SavedKeys::Speed(busNo));
+  const int torque = SavedValues::UpgradeLevel(prefs, SavedKeys::TorqueLevel(busNo));
+  const int brake = SavedValues::UpgradeLevel(prefs, SavedKeys::Brake(busNo));
+  const int handling = SavedValues::UpgradeLevel(prefs, SavedKeys::Handling(busNo));
 
   citybus::Buses& record = Buses[static_cast<std::size_t>(busNo)];
   record.UpgradedMaxSpeed = kSpeedPerLevel * speed;

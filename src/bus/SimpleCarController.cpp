@@ -2,6 +2,7 @@
 
 #include "audio/AudioManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "bus/CurrentBusSetting.h"
 #include "driving/GamePlay.h"
 #include "platform/audio/AudioListener.h"
@@ -77,6 +78,9 @@ void SimpleCarController::SetBusControleSetting() {
     Log::For("bus")->error("{}: no bus table in this scene; the bus has no gears", Object().Path());
     return;
   }
+  // The saved bus is held to the table here, so its record and its handling key are one bus's.
+  CarIndex = SavedValues::SelectedVehicle(
+      Prefs(), static_cast<int>(CurrentBusSetting::Instance->Buses.size()));
   const Buses& record = CurrentBusSetting::Instance->GetCurrentSetting(CarIndex);
   CurrentBusControleSetting = record;
   BrakeForce = static_cast<float>(record.DefaultBrakeForce);
@@ -85,8 +89,9 @@ void SimpleCarController::SetBusControleSetting() {
   MaxSpeed += record.UpgradedMaxSpeed;
   // A better-handling bus steers quicker as well as straightening quicker: the handling
   // bonus reaches the paddle rate, which every step derives from MaxTurnForce.
-  MaxTurnForce += CurrentBusSetting::kHandlingPerLevel *
-                  static_cast<float>(Prefs().GetInt(SavedKeys::Handling(CarIndex)));
+  MaxTurnForce +=
+      CurrentBusSetting::kHandlingPerLevel *
+      static_cast<float>(SavedValues::UpgradeLevel(Prefs(), SavedKeys::Handling(CarIndex)));
 }
 
 void SimpleCarController::FixedUpdate() {

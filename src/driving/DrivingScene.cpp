@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "bus/BusCatalogue.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
@@ -138,7 +139,8 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir) {
   scene.CreateObject("BusSettings").AddComponent<CurrentBusSetting>().Buses = catalogue.Records();
   scene.CreateObject("GamePlay").AddComponent<GamePlay>();
   const int last = static_cast<int>(catalogue.Count()) - 1;
-  const int selected = std::clamp(prefs.GetInt(SavedKeys::SelectedVehicle), 0, last);
+  // The same reading as the garage's and the bus's, so a bus the list lacks is bus 0 for all.
+  const int selected = SavedValues::SelectedVehicle(prefs, last + 1);
   SceneObject& bus = scene.CreateObject("Bus");
   bus.GetTransform().localPosition = {0.0f, 0.3f, 0.0f};
   // The bus wears the paint the garage recorded for it.

@@ -1,6 +1,7 @@
 #include "menu/BusUpgradationUIController.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PreferenceStore.h"
 
@@ -34,7 +35,7 @@ int BusUpgradationUIController::SelectedBus() const {
 
 void BusUpgradationUIController::Raise(KeyOf key) {
   const std::string name = key(SelectedBus());
-  const int level = Prefs().GetInt(name, 0);
+  const int level = SavedValues::UpgradeLevel(Prefs(), name);
   if (level < kMaxLevel) {
     Prefs().SetInt(name, level + 1);
   }
@@ -68,7 +69,7 @@ void BusUpgradationUIController::CurrentEngineSpeed() {
 
 void BusUpgradationUIController::ShowRow(const std::vector<SceneObject*>& steps, KeyOf key,
                                          int bus) {
-  const int level = Prefs().GetInt(key(bus), 0);
+  const int level = SavedValues::UpgradeLevel(Prefs(), key(bus));
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (steps[i] == nullptr || steps[i]->GetTransform().Children().empty()) {
       continue;

@@ -1,6 +1,7 @@
 #include "menu/ChallengeUIContoller.h"
 
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "platform/core/SceneObject.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Image.h"
@@ -10,7 +11,7 @@
 namespace citybus {
 
 void ChallengeUIContoller::Awake() {
-  unlockedCount = Prefs().GetInt(SavedKeys::CompleteChallenges);
+  unlockedCount = SavedValues::OpenCount(Prefs(), SavedKeys::CompleteChallenges);
   // After the last challenge the count is one past the list; neither list is read past its end.
   const std::size_t reach = std::max(ChallengesButtons.size(), fills.size() + 1);
   const std::size_t open = std::min(static_cast<std::size_t>(std::max(unlockedCount, 0)), reach);

@@ -6,6 +6,8 @@
 namespace citybus {
 namespace {
 
+constexpr int kMaxPrice = 100000000; // coins
+
 glm::vec3 Colour(const DataFile& file, const std::string& pointer) {
   const nlohmann::json& value = file.Root().at(nlohmann::json::json_pointer(pointer));
   if (!value.is_array() || value.size() != 3) {
@@ -45,7 +47,7 @@ GarageBus ReadBus(const DataFile& file, std::size_t index, const BusModel& model
     file.Fail(at + "/name", "expected \"" + model.name + "\", the name of bus " +
                                 std::to_string(index) + " in data/buses.json");
   }
-  bus.price = file.WholeNumber(at + "/price", 0);
+  bus.price = file.WholeNumber(at + "/price", 0, kMaxPrice);
   if (index == 0 && bus.price != 0) {
     file.Fail(at + "/price", "the first bus is owned from the start: expected 0");
   }

@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "audio/MenuAudioManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "bus/SimpleCarController.h"
 #include "driving/GamePlay.h"
 #include "platform/audio/AudioSource.h"
@@ -30,7 +31,8 @@ float Bar(const Image* image) {
 // A bar never leaves 0..1, whatever was saved or however long a control was held.
 void SetBar(Image* image, float value) {
   if (image != nullptr) {
-    image->fillAmount = std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f;
+    // An infinite value is beyond either end like any other; only NaN has no side.
+    image->fillAmount = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
   }
 }
 
@@ -76,7 +78,7 @@ void SettingContoller::Awake() {
     prefs.SetInt(SavedKeys::ControlIndex, 0);
   }
   // `scene` is still unknown here, so the drive's controls are left alone by this choice.
-  SelectContollerType(prefs.GetInt(SavedKeys::ControlIndex));
+  SelectContollerType(SavedValues::ControlIndex(prefs));
   InitializeSettings();
   scene = Object().GetScene().BuildIndex();
   // Opened from a paused drive, the panel runs again: its bars move in game time.

@@ -3,6 +3,7 @@
 #include "ads/AdsManager.h"
 #include "audio/MenuAudioManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "bus/BusTemplate.h"
 #include "menu/BusUpgradationUIController.h"
 #include "menu/GaragePaint.h"
@@ -315,6 +316,8 @@ void UI_Manager::PurchasesWithCoins(const std::string& ItemName) {
     if (coins <= unlock->price) {
       Show(NoCoinsPanel, true);
     } else {
+      // The debit and what it buys are saved as one.
+      PreferenceStore::Transaction purchase(Prefs());
       Prefs().SetInt(SavedKeys::Coins, coins - unlock->price);
       ShowCoins(coins - unlock->price);
       Prefs().SetInt(unlock->key, 1);
@@ -328,9 +331,10 @@ void UI_Manager::InitializePickAndDrop() {
     AdsManager::Instance->Mode = 2;
   }
   mode = 2;
-  const int day = Prefs().GetInt(SavedKeys::LevelsUnlocked_s);
-  const int night = Prefs().GetInt(SavedKeys::LevelsUnlocked_night);
-  const int snow = Prefs().GetInt(SavedKeys::LevelsUnlocked_snow);
+  // Level 1 of every weather is always open, whatever the counters hold.
+  const int day = SavedValues::OpenCount(Prefs(), SavedKeys::LevelsUnlocked_s);
+  const int night = SavedValues::OpenCount(Prefs(), SavedKeys::LevelsUnlocked_night);
+  const int snow = SavedValues::OpenCount(Prefs(), SavedKeys::LevelsUnlocked_snow);
   const std::vector<SceneObject*>* locks = nullptr;
   int open = 0;
   if (weatherUI == 0) {
@@ -498,13 +502,12 @@ void UI_Manager::InitializeGarage() {
   if (G_Play_btn != nullptr) {
     G_Play_btn->SetInteractable(true);
   }
-  carIndex = Prefs().GetInt(SavedKeys::SelectedVehicle);
   const int last = static_cast<int>(Buses.size()) - 1;
-  if (carIndex < 0 || carIndex > last) {
-    // A saved bus the garage does not have: show the first one rather than nothing.
-    Log::For("menu")->warn("saved bus {} is not in the garage (0 to {}); showing bus 0", carIndex,
-                           last);
-    carIndex = 0;
+  carIndex = SavedValues::SelectedVehicle(Prefs(), static_cast<int>(Buses.size()));
+  if (carIndex != Prefs().GetInt(SavedKeys::SelectedVehicle)) {
+    // A saved bus the garage does not have is bus 0 from here on, for the upgrade rows and
+    // the drive as much as for the garage's display.
+    Prefs().SetInt(SavedKeys::SelectedVehicle, carIndex);
   }
   ShowOwnedOrLocked(carIndex);
   if (G_Previous != nullptr) {
@@ -571,9 +574,13 @@ void UI_Manager::UnlockCar() {
 void UI_Manager::DeductPriceAndUnlock() {
   const int coins =
       Prefs().GetInt(SavedKeys::Coins) - Buses[static_cast<std::size_t>(carIndex)].Price;
-  Prefs().SetInt(SavedKeys::Coins, coins);
+  {
+    // The debit and the bus are saved as one.
+    PreferenceStore::Transaction purchase(Prefs());
+    Prefs().SetInt(SavedKeys::Coins, coins);
+    Prefs().SetString(SavedKeys::Vehicle(carIndex), SavedKeys::Unlocked);
+  }
   ShowCoins(coins);
-  Prefs().SetString(SavedKeys::Vehicle(carIndex), SavedKeys::Unlocked);
   ShowOwnedOrLocked(carIndex);
 }
 
@@ -585,6 +592,7 @@ void UI_Manager::WatchAdForColorUnlock() {
 }
 
 void UI_Manager::TakeReward_ColorUnlock() {
+  PreferenceStore::Transaction reward(Prefs());
   Prefs().SetInt(SavedKeys::ColorUnlocked_(colorIndex), 1);
   Prefs().SetInt(SavedKeys::ColorIndex, colorIndex);
   Prefs().SetInt(SavedKeys::Bus_Color_(carIndex), colorIndex);

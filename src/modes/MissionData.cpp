@@ -12,6 +12,10 @@ using Kind = Challenge::Cmodes;
 
 // The shown speed tops out below this, so a higher floor could never be driven above.
 constexpr float kTopShownSpeed = 200.0f;
+// Goals and conditions are minutes, kilometres, counts or km/h: none needs more, and every one
+// must still show as a whole number on the challenge card.
+constexpr double kMaxValue = 100000.0;
+constexpr int kMaxReward = 1000000;
 
 std::string KindList() {
   std::string list;
@@ -33,11 +37,7 @@ Kind ReadKind(const DataFile& file, const std::string& pointer) {
 }
 
 float ReadValue(const DataFile& file, const std::string& pointer) {
-  const auto value = static_cast<float>(file.Number(pointer));
-  if (!std::isfinite(value) || value < 0.0f) {
-    file.Fail(pointer, "expected a finite number ≥ 0");
-  }
-  return value;
+  return static_cast<float>(file.Number(pointer, 0.0, kMaxValue));
 }
 
 bool Whole(float value) {
@@ -114,7 +114,7 @@ Mission ReadMission(const DataFile& file, const std::string& at) {
   }
   CheckGoal(file, at + "/Challenges/0", mission.Challenges[0]);
   CheckCondition(file, at + "/Challenges/1", mission.Challenges[0], mission.Challenges[1]);
-  mission.Reward = file.WholeNumber(at + "/Reward", 0);
+  mission.Reward = file.WholeNumber(at + "/Reward", 0, kMaxReward);
   return mission;
 }
 

@@ -85,6 +85,7 @@ void garageOrbit::OnDisable() {
   if (prefs == nullptr) {
     return;
   }
+  PreferenceStore::Transaction view(*prefs);
   prefs->SetFloat(SavedKeys::rotationYAxis, rotationYAxis);
   prefs->SetFloat(SavedKeys::rotationXAxis, rotationXAxis);
   prefs->SetFloat(SavedKeys::distance, tDistance);

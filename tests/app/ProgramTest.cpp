@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <sstream>
 #include <unistd.h>
 
@@ -99,7 +100,6 @@ TEST(ProgramTest, ASecondBootKeepsWhatTheFirstSaved) {
 TEST(ProgramTest, ADamagedSaveIsKeptAsideAndTheGameStartsAfresh) {
   TempDir source;
   ASSERT_EQ(Boot(source).exitCode, 0);
-  RunProgram({"--dump-prefs", "--data-dir", source.Path().string()}); // checkpoints the WAL
   const std::string good = ReadFile(source.Path() / "prefs.sqlite3");
   ASSERT_GT(good.size(), 1024u);
 
@@ -127,6 +127,43 @@ TEST(ProgramTest, ADamagedSaveIsKeptAsideAndTheGameStartsAfresh) {
   }
 }
 
+TEST(ProgramTest, DumpPrefsOnlyLooksAndReportsADamagedSaveWithoutMovingIt) {
+  TempDir data;
+  ASSERT_EQ(Boot(data).exitCode, 0);
+  const auto file = data.Path() / "prefs.sqlite3";
+  const std::string good = ReadFile(file);
+  const auto listing = [&data] {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path())) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  };
+  const std::set<std::string> before = listing();
+  const ProgramResult dump = RunProgram({"--dump-prefs", "--data-dir", data.Path().string()});
+  EXPECT_EQ(dump.exitCode, 0) << dump.err;
+  EXPECT_EQ(dump.out, kFirstRunDump);
+  EXPECT_TRUE(ReadFile(file) == good) << "the save is read, never written";
+  EXPECT_EQ(listing(), before) << "no journal or index files are made beside it";
+
+  std::string damaged = good;
+  damaged.replace(0, 16, "not a database!!");
+  WriteFile(file, damaged);
+  const ProgramResult refused = RunProgram({"--dump-prefs", "--data-dir", data.Path().string()});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_THAT(refused.err, ::testing::MatchesRegex("citybus: [^\n]*prefs.sqlite3 cannot be read: "
+                                                   "[^\n]*; it is left as it is\n"));
+  EXPECT_TRUE(DamagedCopies(data).empty()) << "only the game moves a damaged save aside";
+  EXPECT_TRUE(ReadFile(file) == damaged);
+
+  TempDir nowhere;
+  const auto missing = nowhere.Path() / "none";
+  const ProgramResult empty = RunProgram({"--dump-prefs", "--data-dir", missing.string()});
+  EXPECT_EQ(empty.exitCode, 0) << "nothing saved yet";
+  EXPECT_EQ(empty.out, "");
+  EXPECT_FALSE(std::filesystem::exists(missing)) << "no folder is made just to look";
+}
+
 TEST(ProgramTest, AReadOnlyDataFolderLeavesTheGameRunningWithALoggedError) {
   TempDir data;
   ProgramOptions options;
@@ -152,6 +189,8 @@ TEST(ProgramTest, CommandLineProblemsAndAMissingDisplayGetOneLineAndStatusOne) {
       {{"--frames", "-3"}, {}},
       {{"--frames", "3", "--seconds", "2"}, {}},
       {{"--log-level", "loud"}, {}},
+      {{"--fixed-dt", "nan"}, {}},
+      {{"--seed", "1e23"}, {}},
       {{"--frames", "3", "--data-dir", data.Path().string()}, noDisplay},
   };
   for (const auto& [args, options] : cases) {
@@ -160,7 +199,7 @@ TEST(ProgramTest, CommandLineProblemsAndAMissingDisplayGetOneLineAndStatusOne) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.err, ::testing::MatchesRegex("citybus: [^\n]+\n")) << run.err;
   }
-  const ProgramResult noWindow = RunProgram(cases[4].first, cases[4].second);
+  const ProgramResult noWindow = RunProgram(cases[6].first, cases[6].second);
   EXPECT_THAT(noWindow.err, HasSubstr("no display"));
 }
 

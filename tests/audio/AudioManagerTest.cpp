@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace citybus {
 namespace {
@@ -88,6 +89,20 @@ TEST_F(AudioManagerTest, TheFirstFrameAppliesTheSavedVolumes) {
   EXPECT_FLOAT_EQ(manager->InternalAmbient->volume, 0.4f);
   EXPECT_FLOAT_EQ(manager->ButtonClick->volume, 0.3f);
   EXPECT_FLOAT_EQ(manager->Music->volume, 0.3f);
+}
+
+TEST_F(AudioManagerTest, SavedVolumesPastEitherEndOrInfinitePlayWithinZeroAndOne) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  const struct {
+    float saved;
+    float played; // the engine's share of its volume is 0.65
+  } cases[] = {{5.0f, 1.0f}, {1e30f, 1.0f}, {-2.0f, 0.0f}, {infinity, 0.5f}, {-infinity, 0.5f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved);
+    StartScene(1, 0.5f, c.saved);
+    EXPECT_FLOAT_EQ(manager->EngineVol, c.played);
+    EXPECT_FLOAT_EQ(manager->EngineSound->volume, c.played * 0.65f);
+  }
 }
 
 TEST_F(AudioManagerTest, TheViewSwitchSwapsEnginesAndAmbience) {

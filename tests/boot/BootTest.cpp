@@ -73,20 +73,28 @@ TEST_F(BootTest, StoredValuesAreKeptOrResetAsEveryBootDecides) {
   const Case cases[] = {
       {"a balance of 0 is kept", [](auto& p) { p.SetInt("Coins", 0); },
        [](auto& p) { EXPECT_EQ(p.GetInt("Coins", -1), 0); }},
-      {"the night counter alone marks the progress group as written",
+      // A group cut short (by an older version killed mid-boot) is completed key by key, so
+      // free mode is never left locked for want of its key.
+      {"a progress group with only its night counter is completed around it",
        [](auto& p) { p.SetInt("LevelsUnlocked_night", 4); },
        [](auto& p) {
          EXPECT_EQ(p.GetInt("LevelsUnlocked_night"), 4);
-         EXPECT_FALSE(p.HasKey("FreeMode"));
-         EXPECT_EQ(p.GetInt("FreeMode"), 0) << "so free mode reads as locked";
-         EXPECT_FALSE(p.HasKey("LevelsUnlocked_snow"));
+         EXPECT_EQ(p.GetInt("FreeMode", -1), 1);
+         EXPECT_EQ(p.GetInt("LevelsUnlocked_snow", -1), 1);
+         EXPECT_EQ(p.GetInt("CompleteChallenges", -1), 1);
        }},
-      {"the ambient volume alone marks the settings group as written",
-       [](auto& p) { p.SetFloat("AmbientVol", 0.2f); },
+      {"a settings group with only its ambient volume is completed around it",
+       [](auto& p) {
+         p.SetFloat("AmbientVol", 0.2f);
+         p.SetFloat("EngineVol", 0.9f);
+         p.SetInt("SoundEnabled", 0);
+       },
        [](auto& p) {
          EXPECT_FLOAT_EQ(p.GetFloat("AmbientVol"), 0.2f);
-         EXPECT_FALSE(p.HasKey("SoundEnabled"));
-         EXPECT_FALSE(p.HasKey("Steer"));
+         EXPECT_FLOAT_EQ(p.GetFloat("EngineVol"), 0.9f);
+         EXPECT_EQ(p.GetInt("SoundEnabled", -1), 0) << "a value present is kept";
+         EXPECT_FLOAT_EQ(p.GetFloat("Steer"), 1.0f);
+         EXPECT_EQ(p.GetInt("Traffic"), 1);
        }},
       {"the menu hand-over is reset", [](auto& p) { p.SetInt("CameFromScene", 3); },
        [](auto& p) { EXPECT_EQ(p.GetInt("CameFromScene", -1), 0); }},

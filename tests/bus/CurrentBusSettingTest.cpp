@@ -5,6 +5,7 @@
 #include "platform/data/DataFile.h"
 #include "platform/prefs/PreferenceStore.h"
 
+#include <climits>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -100,6 +101,19 @@ TEST_F(CurrentBusSettingTest, AnIndexOutsideTheTableIsClampedNotACrash) {
   EXPECT_EQ(&setting->GetCurrentSetting(-1), &setting->Buses[0]);
 }
 
+TEST_F(CurrentBusSettingTest, SavedLevelsPastEitherEndOfIntAreHeldToZeroToFive) {
+  prefs->SetInt("TorqueLevel1", INT_MAX);
+  prefs->SetInt("Speed1", INT_MAX);
+  prefs->SetInt("Brake1", INT_MIN);
+  prefs->SetInt("Handling1", INT_MIN);
+  const Buses& record = setting->GetCurrentSetting(1);
+  EXPECT_EQ(record.Gears[0].gearTorque, 400 + 150) << "torque as at level 5";
+  EXPECT_THAT(Speeds(record), ElementsAre(0, 45, 65, 85, 225)) << "speed as at level 5";
+  EXPECT_EQ(record.UpgradedMaxSpeed, 25);
+  EXPECT_EQ(record.DefaultBrakeForce, 1000) << "brake as at level 0";
+  EXPECT_FLOAT_EQ(record.TurnForce, 2.0f) << "handling as at level 0";
+}
+
 TEST_F(CurrentBusSettingTest, InstanceIsPublishedAndClearedWithTheScene) {
   EXPECT_EQ(CurrentBusSetting::Instance, setting);
   engine.Scenes().Register(1, "Other", [](Scene&) {});
@@ -156,6 +170,50 @@ TEST(BusCatalogueTest, BrokenTablesAreRefusedNamingTheField) {
       ADD_FAILURE() << "accepted " << gears.dump();
     } catch (const DataError& e) {
       EXPECT_THAT(e.what(), HasSubstr(message));
+    }
+  }
+}
+
+TEST(BusCatalogueTest, PhysicalValuesOutsideSaneRangesAreRefusedNamingTheField) {
+  const nlohmann::json good = nlohmann::json::parse(R"({"buses": [{
+      "name": "Test", "BusNo": 0, "MaxSpeed": 70, "MaxSteerAngle": 35, "MotorForce": 2500,
+      "TurnForce": 2.5, "BackToNormalTurnForce": 3, "Drag": 0.5, "DefaultBrakeForce": 9000,
+      "Gears": [{"gearNo": 1, "speed": 0, "gearTorque": 5000},
+                {"gearNo": 2, "speed": 200, "gearTorque": 0}],
+      "body": {"mass": 11000, "size": [2.5, 3, 12], "centreOfMass": [0, 1, 0], "colour": [1, 1, 0]},
+      "wheels": {"radius": 0.5, "frontAxle": 3.9, "rearAxle": -2.9, "track": 2,
+                 "suspensionDistance": 0.3, "spring": 350000, "damper": 30000, "mass": 120}}]})");
+  EXPECT_NO_THROW(BusCatalogue::FromData(DataFile("data/buses.json", good)));
+  using Json = nlohmann::json;
+  const struct {
+    const char* pointer;
+    Json value;
+    const char* message;
+  } cases[] = {
+      {"/buses/0/body/mass", Json(18446744073709551615u), "expected a number from 500 to 40000"},
+      {"/buses/0/body/mass", Json(1.8446744073709552e19), "expected a number from 500 to 40000"},
+      {"/buses/0/body/mass", Json(1.0), "expected a number from 500 to 40000"},
+      {"/buses/0/Gears/0/gearTorque", Json(4294967296LL),
+       "expected a whole number from 0 to 100000"},
+      {"/buses/0/Gears/0/gearTorque", Json(2147483647), "expected a whole number from 0 to 100000"},
+      {"/buses/0/DefaultBrakeForce", Json(-1), "expected a whole number from 0 to 1000000"},
+      {"/buses/0/MaxSpeed", Json(2147483647), "expected a whole number from 1 to 974"},
+      {"/buses/0/body/size/2", Json(1e30), "expected a number from 0 to 30"},
+      {"/buses/0/wheels/radius", Json(1e30), "expected a number above 0 and at most 3"},
+      {"/buses/0/wheels/rearAxle", Json(-1e30), "expected a number from -30 to 30"},
+      {"/buses/0/wheels/spring", Json(1e300), "expected a number above 0 and at most 100000000"},
+      {"/buses/0/MotorForce", Json(0), "expected a number above 0 and at most 100000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pointer) + " = " + c.value.dump());
+    nlohmann::json file = good;
+    file[nlohmann::json::json_pointer(c.pointer)] = c.value;
+    try {
+      BusCatalogue::FromData(DataFile("data/buses.json", file));
+      ADD_FAILURE() << "accepted";
+    } catch (const DataError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("data/buses.json: ") + c.pointer + ": " + c.message);
     }
   }
 }

@@ -7,6 +7,8 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -79,8 +81,12 @@ TEST_F(ChallengeUIContollerTest, OpensTheChallengesReachedAndFillsTheBarsBetween
       {"a count beyond the cards", 40, 4, 3, {true, true, true, true}, {1, 1, 1}},
       {"fewer bars than cards", 4, 4, 1, {true, true, true, true}, {1}},
       {"fewer cards than bars", 4, 2, 3, {true, true}, {1, 1, 1}},
-      {"nothing saved", std::nullopt, 3, 2, {false, false, false}, {0, 0}},
-      {"a negative count", -3, 3, 2, {false, false, false}, {0, 0}},
+      // The first challenge is always open, so the free mode can always be played.
+      {"nothing saved", std::nullopt, 3, 2, {true, false, false}, {0, 0}},
+      {"a count of 0", 0, 3, 2, {true, false, false}, {0, 0}},
+      {"a negative count", -3, 3, 2, {true, false, false}, {0, 0}},
+      {"the lowest int", INT_MIN, 3, 2, {true, false, false}, {0, 0}},
+      {"the highest int", INT_MAX, 3, 2, {true, true, true}, {1, 1}},
       {"no cards", 3, 0, 0, {}, {}},
   };
   for (const auto& c : cases) {
@@ -92,7 +98,7 @@ TEST_F(ChallengeUIContollerTest, OpensTheChallengesReachedAndFillsTheBarsBetween
     Open(c.saved, c.locks, c.bars);
     EXPECT_EQ(OpenChallenges(), c.open);
     EXPECT_EQ(Fills(), c.fills);
-    EXPECT_EQ(controller->unlockedCount, c.saved.value_or(0));
+    EXPECT_EQ(controller->unlockedCount, std::max(c.saved.value_or(0), 1));
   }
 }
 

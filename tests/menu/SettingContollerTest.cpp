@@ -2,7 +2,9 @@
 #include "platform/core/Clock.h"
 #include "support/LogCapture.h"
 
+#include <climits>
 #include <gtest/gtest.h>
+#include <limits>
 #include <optional>
 
 namespace citybus {
@@ -72,6 +74,30 @@ TEST_F(SettingContollerTest, SavedValuesOutsideTheirRangeStillGiveBarsWithinIt) 
   EXPECT_EQ(TrafficBar(), 1.0f);
   EXPECT_TRUE(Marked(2));
   EXPECT_FALSE(Marked(0));
+}
+
+TEST_F(SettingContollerTest, AnInfiniteSavedVolumeFillsItsBarAsAnyValuePastFullDoes) {
+  const float infinity = std::numeric_limits<float>::infinity();
+  const std::pair<float, float> cases[] = {
+      {infinity, 1.0f}, {5.0f, 1.0f}, {1e30f, 1.0f}, {-infinity, 0.0f}, {0.25f, 0.25f}};
+  for (const auto& [saved, bar] : cases) {
+    SCOPED_TRACE(saved);
+    prefs->SetFloat("MusicVol", saved);
+    OpenMenu();
+    EXPECT_EQ(Bar(&SettingContoller::musicVolLevelImages), bar);
+  }
+}
+
+TEST_F(SettingContollerTest, ASavedSchemeOutsideTheThreeReadsAsTheFirst) {
+  for (const int saved : {3, 7, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(saved);
+    prefs->SetInt("ControlIndex", saved);
+    OpenMenu();
+    EXPECT_TRUE(Marked(0));
+    EXPECT_FALSE(Marked(1));
+    EXPECT_FALSE(Marked(2));
+    EXPECT_EQ(prefs->GetInt("ControlIndex", -9), 0);
+  }
 }
 
 TEST_F(SettingContollerTest, EachHoldControlMovesOnlyItsBarAndItsReleaseSavesIt) {

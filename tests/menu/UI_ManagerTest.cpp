@@ -121,7 +121,7 @@ TEST_F(UI_ManagerTest, LevelLocksFollowTheWeathersOwnCount) {
     return open;
   };
   menu->SelectWeather(0);
-  EXPECT_EQ(openButtons(menu->LevelDay_Locks), 0);
+  EXPECT_EQ(openButtons(menu->LevelDay_Locks), 1) << "level 1 is open even at a count of 0";
   // Night and snow share one page: switching between them re-locks it by the other count.
   menu->SelectWeather(1);
   EXPECT_EQ(openButtons(menu->LevelNightSnow_Locks), 4);

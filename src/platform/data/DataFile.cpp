@@ -1,5 +1,8 @@
 #include "platform/data/DataFile.h"
 
+#include "platform/data/JsonReader.h"
+
+#include <fmt/format.h>
 #include <fstream>
 #include <sstream>
 
@@ -13,11 +16,7 @@ DataFile DataFile::Load(const std::filesystem::path& contentDir, const std::stri
   }
   std::stringstream text;
   text << in.rdbuf();
-  try {
-    return DataFile(label, nlohmann::json::parse(text.str()));
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError(label + ": not valid JSON (" + e.what() + ")");
-  }
+  return DataFile(label, JsonReader::Parse(text.str(), label));
 }
 
 void DataFile::Fail(const std::string& pointer, const std::string& problem) const {
@@ -55,6 +54,41 @@ double DataFile::Number(const std::string& pointer) const {
     Fail(pointer, "expected a number");
   }
   return value.get<double>();
+}
+
+int DataFile::WholeNumber(const std::string& pointer, int minimum, int maximum) const {
+  const nlohmann::json& value = At(pointer);
+  bool inRange = false;
+  if (value.is_number_unsigned()) {
+    // Compared as what it is: a value past the signed range must not wrap into this one.
+    const std::uint64_t number = value.get<std::uint64_t>();
+    inRange = number <= static_cast<std::uint64_t>(INT32_MAX) &&
+              static_cast<long long>(number) >= minimum &&
+              static_cast<long long>(number) <= maximum;
+  } else if (value.is_number_integer()) {
+    const long long number = value.get<long long>();
+    inRange = number >= minimum && number <= maximum;
+  }
+  if (!inRange) {
+    Fail(pointer, fmt::format("expected a whole number from {} to {}", minimum, maximum));
+  }
+  return value.get<int>();
+}
+
+double DataFile::Number(const std::string& pointer, double minimum, double maximum) const {
+  const double value = Number(pointer);
+  if (!(value >= minimum && value <= maximum)) {
+    Fail(pointer, fmt::format("expected a number from {} to {}", minimum, maximum));
+  }
+  return value;
+}
+
+double DataFile::NumberAbove(const std::string& pointer, double minimum, double maximum) const {
+  const double value = Number(pointer);
+  if (!(value > minimum && value <= maximum)) {
+    Fail(pointer, fmt::format("expected a number above {} and at most {}", minimum, maximum));
+  }
+  return value;
 }
 
 std::vector<std::string> DataFile::Strings(const std::string& pointer,

@@ -31,6 +31,12 @@ public:
   std::string String(const std::string& pointer) const;
   int WholeNumber(const std::string& pointer, int minimum) const;
   double Number(const std::string& pointer) const;
+  // A value within its field's range, both ends included: "expected a whole number from 0 to
+  // 15" or "expected a number from 500 to 40000" when it is not.
+  int WholeNumber(const std::string& pointer, int minimum, int maximum) const;
+  double Number(const std::string& pointer, double minimum, double maximum) const;
+  // Above minimum (not equal to it), at most maximum: "expected a number above 0 and at most 3".
+  double NumberAbove(const std::string& pointer, double minimum, double maximum) const;
   std::vector<std::string> Strings(const std::string& pointer, std::size_t minimumCount) const;
 
   [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const;

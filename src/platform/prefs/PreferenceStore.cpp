@@ -54,6 +54,33 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file,
   return store;
 }
 
+std::unique_ptr<PreferenceStore> PreferenceStore::OpenReadOnly(const fs::path& file,
+                                                               std::string& problem) {
+  auto store = std::unique_ptr<PreferenceStore>(new PreferenceStore(fs::path()));
+  std::error_code error;
+  const fs::file_status status = fs::status(file, error);
+  if (status.type() == fs::file_type::not_found) {
+    return store;
+  }
+  if (status.type() != fs::file_type::regular) {
+    problem = error ? error.message() : "it is not a regular file";
+    return nullptr;
+  }
+  if (fs::file_size(file, error) == 0 && !error) {
+    problem = "the file is empty";
+    return nullptr;
+  }
+  PrefsDatabase::OpenResult opened = PrefsDatabase::ReadExisting(file);
+  if (opened.outcome != PrefsDatabase::Outcome::ReadOnly) {
+    problem = opened.outcome == PrefsDatabase::Outcome::Damaged
+                  ? "it is damaged (" + opened.reason + ")"
+                  : opened.reason;
+    return nullptr;
+  }
+  store->Adopt(opened);
+  return store;
+}
+
 void PreferenceStore::Attach(Durability durability) {
   std::error_code error;
   fs::file_status status = fs::status(file_, error);
@@ -109,6 +136,22 @@ void PreferenceStore::ReplaceDamaged(const std::string& reason, Durability durab
                            "preferences",
                            file_.string(), reason, moved->string());
   StartFresh(durability);
+  Salvage(*moved);
+}
+
+// What can still be read of the damaged copy goes into the fresh store in one commit; the
+// first-run values then fill in only what was lost.
+void PreferenceStore::Salvage(const fs::path& damaged) {
+  std::vector<PrefsDatabase::Row> rows = PrefsDatabase::Salvage(damaged);
+  {
+    Transaction together(*this);
+    for (PrefsDatabase::Row& row : rows) {
+      Set(row.key, std::move(row.value));
+    }
+  }
+  salvagedRows_ = rows.size();
+  Log::For("prefs")->warn("saved {} rows from the damaged {} into the fresh preferences",
+                          rows.size(), damaged.string());
 }
 
 void PreferenceStore::MoveLeftoversAside() {
@@ -197,46 +240,85 @@ void PreferenceStore::SetString(const std::string& key, const std::string& v) {
 
 void PreferenceStore::Set(const std::string& key, PrefValue value) {
   auto [it, inserted] = values_.insert_or_assign(key, std::move(value));
-  Write(it->first, it->second);
+  if (transactionDepth_ > 0) {
+    pending_.insert(it->first);
+  } else {
+    WriteTogether({it->first});
+  }
 }
 
-void PreferenceStore::Write(const std::string& key, const PrefValue& value) {
+PreferenceStore::Transaction::Transaction(PreferenceStore& store) : store_(store) {
+  ++store_.transactionDepth_;
+}
+
+PreferenceStore::Transaction::~Transaction() {
+  store_.EndTransaction();
+}
+
+void PreferenceStore::EndTransaction() {
+  if (--transactionDepth_ > 0) {
+    return;
+  }
+  std::set<std::string> keys;
+  keys.swap(pending_);
+  if (!keys.empty()) {
+    WriteTogether(std::move(keys));
+  }
+  if (saveWaiting_) {
+    saveWaiting_ = false;
+    Save();
+  }
+}
+
+// Values whose write failed go with the next write, in the same commit, so a full disk that is
+// cleared during the session loses nothing and never splits a group that belongs together.
+void PreferenceStore::WriteTogether(std::set<std::string> keys) {
   if (!db_) {
     return;
   }
+  keys.insert(unsaved_.begin(), unsaved_.end());
+  std::string failedKey;
   std::string error;
-  if (!db_->Upsert(key, value, error)) {
-    failureLog_.Failed(key, error);
-    unsaved_.insert(key);
+  if (!WriteGroup(keys, failedKey, error)) {
+    failureLog_.Failed(failedKey, error);
+    unsaved_ = std::move(keys);
     return;
   }
-  unsaved_.erase(key);
-  if (RetryUnsaved()) {
-    failureLog_.Succeeded();
-  }
+  unsaved_.clear();
+  failureLog_.Succeeded();
 }
 
-// Values whose write failed are written again once the disk takes writes, so a full disk that
-// is cleared during the session loses nothing.
-bool PreferenceStore::RetryUnsaved() {
-  while (!unsaved_.empty()) {
-    auto it = unsaved_.begin();
-    std::string error;
-    if (!db_->Upsert(*it, values_.at(*it), error)) {
-      failureLog_.Failed(*it, error);
+bool PreferenceStore::WriteGroup(const std::set<std::string>& keys, std::string& failedKey,
+                                 std::string& error) {
+  if (keys.size() == 1) {
+    failedKey = *keys.begin();
+    return db_->Upsert(failedKey, values_.at(failedKey), error);
+  }
+  if (!db_->Begin(error)) {
+    failedKey = *keys.begin();
+    return false;
+  }
+  for (const std::string& key : keys) {
+    if (!db_->Upsert(key, values_.at(key), error)) {
+      failedKey = key;
+      db_->Rollback();
       return false;
     }
-    unsaved_.erase(it);
   }
-  return true;
+  failedKey = *keys.begin();
+  return db_->Commit(error);
 }
 
 void PreferenceStore::Save() {
   if (!db_) {
     return;
   }
-  if (!unsaved_.empty() && RetryUnsaved()) {
-    failureLog_.Succeeded();
+  if (transactionDepth_ > 0) {
+    saveWaiting_ = true;
+    return;
+  }
+  if (!unsaved_.empty()) {
+    WriteTogether({});
   }
   std::string error;
   if (!db_->Checkpoint(error)) {

@@ -1,6 +1,7 @@
 #include "platform/prefs/PrefsDatabase.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/CommitFaultHook.h"
 #include "platform/prefs/PrefsFileSet.h"
 
 #include <cctype>
@@ -23,6 +24,9 @@ constexpr const char* kUpsert =
     "INSERT INTO prefs(key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+// A damaged key index must not hide rows: the table is walked in its own order.
+constexpr const char* kSelectTable =
+    "SELECT key, type, value FROM prefs NOT INDEXED ORDER BY rowid";
 constexpr const char* kCheckpoint = "PRAGMA wal_checkpoint(FULL)";
 
 // Only a file that SQLite itself calls malformed is damaged; anything else (a lock, a permission,
@@ -143,6 +147,73 @@ PrefsDatabase::OpenResult PrefsDatabase::OpenExisting(const fs::path& file, bool
   return result;
 }
 
+PrefsDatabase::OpenResult PrefsDatabase::ReadExisting(const fs::path& file) {
+  // Without a WAL everything is in the file itself, which can then be read as it stands, with
+  // no WAL or index files made beside it. A WAL means a game may be writing: read through it.
+  std::error_code error;
+  if (!fs::exists(fs::path(file) += "-wal", error) && !error) {
+    OpenResult frozen = ReadFrozen(file);
+    if (frozen.outcome == Outcome::ReadOnly) {
+      frozen.reason = "opened for reading only";
+    }
+    return frozen;
+  }
+  OpenResult result;
+  int code = SQLITE_OK;
+  Connection db = Connect(file.string(), SQLITE_OPEN_READONLY, code, result.reason);
+  if (!db) {
+    result.outcome = OutcomeOf(code);
+    return result;
+  }
+  result.outcome = Read(db.get(), file, result);
+  if (result.outcome == Outcome::Unavailable && LacksSharedIndex(db.get())) {
+    db.reset();
+    return ReadFrozen(file);
+  }
+  if (result.outcome == Outcome::Opened) {
+    result.outcome = Outcome::ReadOnly;
+    result.reason = "opened for reading only";
+  }
+  return result;
+}
+
+std::vector<PrefsDatabase::Row> PrefsDatabase::Salvage(const fs::path& file) {
+  std::vector<Row> rows;
+  PrefsFileSet scratch(fs::path(file) += ".salvage");
+  scratch.Remove();
+  std::error_code error;
+  fs::copy_file(file, scratch.File(), error);
+  // The WAL may hold the latest writes; the -shm index is rebuilt from it.
+  const fs::path wal = fs::path(file) += "-wal";
+  if (!error && fs::exists(wal)) {
+    fs::copy_file(wal, fs::path(scratch.File()) += "-wal", error);
+  }
+  if (!error) {
+    int code = SQLITE_OK;
+    std::string reason;
+    Connection db = Connect(scratch.File().string(), SQLITE_OPEN_READWRITE, code, reason);
+    if (db) {
+      ReadRowsAnyway(db.get(), file, rows);
+    }
+  }
+  scratch.Remove();
+  return rows;
+}
+
+// Rows come in table order until the first page that cannot be read; a key seen twice (a broken
+// index lets a write add a second row) keeps its later row, the one written last.
+void PrefsDatabase::ReadRowsAnyway(sqlite3* db, const fs::path& file, std::vector<Row>& rows) {
+  int code = SQLITE_OK;
+  Statement select = Prepare(db, kSelectTable, code);
+  while (code == SQLITE_OK || code == SQLITE_ROW) {
+    code = sqlite3_step(select.get());
+    Row row;
+    if (code == SQLITE_ROW && DecodeRow(select.get(), file, row)) {
+      rows.push_back(std::move(row));
+    }
+  }
+}
+
 PrefsDatabase::Outcome PrefsDatabase::Read(sqlite3* db, const fs::path& file, OpenResult& result) {
   Outcome outcome = CheckIntegrity(db, result.reason);
   if (outcome == Outcome::Opened) {
@@ -197,7 +268,8 @@ void PrefsDatabase::MakeWritable(Connection db, bool syncEveryCommit, OpenResult
 
 PrefsDatabase::Outcome PrefsDatabase::CheckIntegrity(sqlite3* db, std::string& reason) {
   int code = SQLITE_OK;
-  Statement check = Prepare(db, "PRAGMA quick_check", code);
+  // The full check: the quick one passes a file whose key index no longer matches its rows.
+  Statement check = Prepare(db, "PRAGMA integrity_check", code);
   std::vector<std::string> findings;
   while (code == SQLITE_OK || code == SQLITE_ROW) {
     code = sqlite3_step(check.get());
@@ -377,7 +449,38 @@ bool PrefsDatabase::Upsert(const std::string& key, const PrefValue& value, std::
   sqlite3_reset(statement);
   // The bound text belongs to the caller; it must not outlive this call.
   sqlite3_clear_bindings(statement);
+  if (code == SQLITE_DONE && !inGroup_) {
+    CommitFaultHook::Committed();
+  }
   return code == SQLITE_DONE;
+}
+
+bool PrefsDatabase::Begin(std::string& error) {
+  // IMMEDIATE takes the write lock now, so the group cannot fail half-way for want of it.
+  if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_.get());
+    return false;
+  }
+  inGroup_ = true;
+  return true;
+}
+
+bool PrefsDatabase::Commit(std::string& error) {
+  if (sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    error = sqlite3_errmsg(db_.get());
+    Rollback();
+    return false;
+  }
+  inGroup_ = false;
+  CommitFaultHook::Committed();
+  return true;
+}
+
+void PrefsDatabase::Rollback() {
+  if (sqlite3_get_autocommit(db_.get()) == 0) {
+    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  inGroup_ = false;
 }
 
 bool PrefsDatabase::Checkpoint(std::string& error) {

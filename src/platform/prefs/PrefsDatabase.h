@@ -40,6 +40,13 @@ public:
   // damaged file is moved aside exactly as it was found.
   static OpenResult OpenExisting(const std::filesystem::path& file, bool syncEveryCommit);
 
+  // Reads a file without ever writing to it: the outcome is ReadOnly with its rows, or why not.
+  static OpenResult ReadExisting(const std::filesystem::path& file);
+
+  // Every row that can still be read from a damaged file, reading the table itself and never
+  // its key index. Reads a scratch copy, so the file and its WAL stay exactly as they are.
+  static std::vector<Row> Salvage(const std::filesystem::path& file);
+
   // Builds an empty store beside file and renames it into place, so a crash part-way through
   // never leaves a half-made file under the real name.
   static bool CreateEmpty(const std::filesystem::path& file, std::string& error);
@@ -50,8 +57,12 @@ public:
   PrefsDatabase(const PrefsDatabase&) = delete;
   PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
-  // Commits one value before returning.
+  // Commits one value before returning, unless a group is open.
   bool Upsert(const std::string& key, const PrefValue& value, std::string& error);
+  // A group of upserts that commits as one: Begin, the upserts, then Commit or Rollback.
+  bool Begin(std::string& error);
+  bool Commit(std::string& error);
+  void Rollback();
   // Copies the WAL into the main file.
   bool Checkpoint(std::string& error);
 
@@ -73,6 +84,8 @@ private:
   static OpenResult ReadFrozen(const std::filesystem::path& file);
   static void MakeWritable(Connection db, bool syncEveryCommit, OpenResult& result);
   static Statement Prepare(sqlite3* db, const char* sql, int& code);
+  static void ReadRowsAnyway(sqlite3* db, const std::filesystem::path& file,
+                             std::vector<Row>& rows);
   static Outcome CheckIntegrity(sqlite3* db, std::string& reason);
   static Outcome CheckColumns(sqlite3* db, std::string& reason);
   static Outcome LoadRows(sqlite3* db, const std::filesystem::path& file, std::vector<Row>& rows,
@@ -85,6 +98,7 @@ private:
   Connection db_;
   Statement upsert_;
   Statement checkpoint_;
+  bool inGroup_ = false;
 };
 
 } // namespace citybus
