@@ -9,8 +9,8 @@ namespace citybus {
 class BuildInfo {
 public:
   static bool Sanitized() { return CITYBUS_SANITIZED != 0; }
-  // "Release build, optimised, no sanitizers" or "Debug build, with AddressSanitizer and
-  // UndefinedBehaviorSanitizer".
+  // "Release build, optimised, no sanitizers" or "Debug build, with the address and
+  // undefined-behaviour sanitizers" (worded so a sanitizer's own report is never mistaken).
   static std::string Describe();
 };
 

@@ -36,8 +36,8 @@ TEST(ProgramOutputTest, TheLogSaysWhichBuildIsRunning) {
       RunProgram({"--headless", "--frames", "3", "--data-dir", data.Path().string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The tests run the sanitizer build.
-  EXPECT_THAT(run.err, HasSubstr("(Debug build, with AddressSanitizer and "
-                                 "UndefinedBehaviorSanitizer)"));
+  EXPECT_THAT(run.err, HasSubstr("(Debug build, with the address and undefined-behaviour "
+                                 "sanitizers)"));
   EXPECT_THAT(testing::ReadFile(data.Path() / "citybus.log"), HasSubstr("Debug build"));
 }
 
