@@ -45,6 +45,16 @@ void AdsManager::Start() {
   CheckInternetAndRequestForBannersIfNotRequestedBefore();
 }
 
+// The player watched the rewarded ad to its end when they close it: that is when the reward
+// recorded in rewardedindex is due.
+void AdsManager::Update() {
+  const AdService* service = Service();
+  if (rewardedShowing_ && (service == nullptr || !service->InterstitialShowing())) {
+    rewardedShowing_ = false;
+    GiveReward();
+  }
+}
+
 void AdsManager::OnDestroy() {
   if (Instance == this) {
     Instance = nullptr;
@@ -98,7 +108,10 @@ void AdsManager::ShowInterstitial() {
 // Rewarded requests use the interstitial format; the reward itself is granted by GiveReward.
 void AdsManager::ShowRewardedAd() {
   try {
-    ShowInterstitial();
+    AdService* service = Service();
+    if (service != nullptr && service->IsInterstitialReady()) {
+      rewardedShowing_ = service->ShowInterstitial();
+    }
   } catch (const std::exception& e) {
     Log::For("ads")->warn("the rewarded ad failed: {}", e.what());
   }
@@ -119,6 +132,9 @@ void AdsManager::GiveReward() {
     break;
   case 1:
     Grant(onRewardRevive);
+    break;
+  case 4:
+    Grant(onRewardColorUnlock);
     break;
   default:
     break;

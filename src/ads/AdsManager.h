@@ -44,11 +44,14 @@ public:
   std::function<void()> onRewardDoubleCashChallenge;
   std::function<void()> onRewardDoubleCash;
   std::function<void()> onRewardRevive;
+  // The garage's colour reward; the menu sets it while it is open.
+  std::function<void()> onRewardColorUnlock;
 
   void ApplySettings(const AdsSettings& settings);
 
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   void CheckInternetAndRequestForBannersIfNotRequestedBefore();
@@ -57,6 +60,8 @@ public:
   void ShowInterstitial();
   void ShowRewardedAd();
   void GiveReward();
+  // A rewarded ad is on screen; its reward is granted when the player closes it.
+  bool RewardedAdShowing() const { return rewardedShowing_; }
 
   // Store links for the menu and the result panels.
   void OpenMoreGames();
@@ -72,6 +77,7 @@ private:
   void Open(const std::string& url) const;
 
   bool IsAdsInitaize = false;
+  bool rewardedShowing_ = false;
 };
 
 } // namespace citybus

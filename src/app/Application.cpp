@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/BuildInfo.h"
+#include "app/DisplayTarget.h"
 #include "app/GameScenes.h"
 #include "app/InteractiveProbe.h"
 #include "app/QualityChoice.h"
@@ -55,6 +57,19 @@ public:
 private:
   Uint64 last_ = 0;
 };
+
+// Draws the frame as it stands and writes it; the problem, or nothing when it was written.
+std::string WriteScreenshot(Window& window, const std::filesystem::path& file) {
+  window.RequestCapture();
+  window.Present();
+  const std::optional<Bitmap> frame = window.TakeCapture();
+  std::string error = "nothing was drawn";
+  if (frame && frame->SavePng(file, error)) {
+    Log::For("app")->info("screenshot saved to {}", file.string());
+    return {};
+  }
+  return "cannot write the screenshot " + file.string() + ": " + error;
+}
 
 bool HasScene(const SceneManager& scenes, const std::string& scene) {
   const bool byIndex = !scene.empty() && scene.find_first_not_of("0123456789") == std::string::npos;
@@ -144,10 +159,10 @@ int Application::Run() {
   Log::Configure(options_.logLevel, error ? std::filesystem::path() : dataDir / "citybus.log");
   auto log = Log::For("app");
   if (error) {
-    log->error("cannot create the data folder {} ({}); progress will not be saved",
+    log->error("cannot create the data folder {} ({}); progress will not be saved and there is "
+               "no log file",
                dataDir.string(), error.message());
   }
-  log->debug("citybus {} starting; data in {}", CITYBUS_VERSION, dataDir.string());
 
   auto prefs = PreferenceStore::Open(dataDir / "prefs.sqlite3");
   Analytics analytics(dataDir / "analytics.jsonl");
@@ -175,9 +190,11 @@ int Application::Run() {
   std::unique_ptr<Window> window;
   if (!options_.headless) {
     try {
+      DisplayTarget::SkipAbsentWayland();
       window = Window::Open("citybus", options_.windowWidth, options_.windowHeight);
     } catch (const std::runtime_error& e) {
-      std::cerr << "citybus: " << e.what() << '\n';
+      const std::string display = DisplayTarget::Describe();
+      std::cerr << "citybus: " << (display.empty() ? "" : display + ": ") << e.what() << '\n';
       return 1;
     }
     window->SetWorld(&render);
@@ -197,6 +214,8 @@ int Application::Run() {
   if (frameStats) {
     window->SetFrameListener([&frameStats](const FrameStats& stats) { frameStats->Write(stats); });
   }
+  log->info("citybus {} ({}); game data from {}; saves in {}", CITYBUS_VERSION,
+            BuildInfo::Describe(), contentDir_.string(), dataDir.string());
   // Created after the window, so that a missing display is reported first.
   std::unique_ptr<AudioSystem> audio = AudioSystem::Create(options_.headless, dataDir);
 
@@ -223,11 +242,8 @@ int Application::Run() {
       script.emplace(
           AutomationScript::Load(*options_.script), engine, input, ui,
           [&window](const std::string& file) {
-            if (!window) {
-              return false;
-            }
-            window->SaveScreenshot(file);
-            return true;
+            return window ? WriteScreenshot(*window, file)
+                          : std::string("no window to take a screenshot of");
           },
           std::cout);
     } catch (const std::runtime_error& e) {
@@ -243,9 +259,12 @@ int Application::Run() {
     return kScriptFailed;
   }
   if (window && options_.screenshot) {
-    // The next frame drawn is the one written.
-    window->SaveScreenshot(*options_.screenshot);
-    window->Present();
+    if (const std::string problem = WriteScreenshot(*window, *options_.screenshot);
+        !problem.empty()) {
+      std::cerr << "citybus: " << problem << '\n';
+      prefs->Save();
+      return 1;
+    }
   }
 
   const Scene* active = engine.Scenes().ActiveScene();

@@ -10,8 +10,6 @@
 #include "platform/core/SceneManager.h"
 #include "presentation/CameraPadScene.h"
 
-#include <system_error>
-
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
                         const std::string& startScene, const std::string& weather,
@@ -45,18 +43,6 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
                   [contentDir, look, seed](Scene& scene) {
                     WorldViewerScene::Build(scene, contentDir, true, look, seed);
                   });
-}
-
-std::filesystem::path FindContentDir(const char* argv0) {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::canonical("/proc/self/exe", error);
-  const std::filesystem::path beside =
-      error ? std::filesystem::path(argv0).parent_path().parent_path() / "data"
-            : program.parent_path().parent_path() / "data";
-  if (std::filesystem::is_regular_file(beside / "reminders.json", error)) {
-    return beside;
-  }
-  return std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 }
 
 } // namespace citybus

@@ -17,8 +17,4 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
                         const std::string& weather = "day", std::uint32_t seed = 1,
                         bool testWorld = false);
 
-// The folder of data/*.json: next to the program's folder when it is there (build/citybus ->
-// data/), else the source tree the program was built from.
-std::filesystem::path FindContentDir(const char* argv0);
-
 } // namespace citybus

@@ -123,7 +123,8 @@ bool ScriptRunner::Run(const ScriptCommand& command) {
     return View(command.args[0]);
   }
   if (verb == "screenshot") {
-    return screenshot_(command.args[0]) || Fail("no window to take a screenshot of");
+    const std::string problem = screenshot_(command.args[0]);
+    return problem.empty() || Fail(problem);
   }
   quit_ = true; // "quit"
   return true;

@@ -21,7 +21,8 @@ class UiSystem;
 class ScriptRunner {
 public:
   enum class Status { Running, Finished, Failed };
-  using Screenshot = std::function<bool(const std::string& file)>;
+  // Writes the frame to file; returns what went wrong, or nothing when it was written.
+  using Screenshot = std::function<std::string(const std::string& file)>;
 
   ScriptRunner(AutomationScript script, Engine& engine, Input& input, UiSystem& ui,
                Screenshot screenshot, std::ostream& out);

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
-#include "app/GameScenes.h"
+#include "app/ContentFolder.h"
 
 #include <SDL.h>
 #include <exception>
@@ -15,7 +15,10 @@ int main(int argc, char** argv) {
   }
   int status = 1;
   try {
-    citybus::Application app(parsed.options, citybus::FindContentDir(argv[0]));
+    // Reading the save needs no game data.
+    citybus::Application app(parsed.options, parsed.options.dumpPrefs
+                                                 ? std::filesystem::path()
+                                                 : citybus::ContentFolder::Find(argv[0]));
     status = app.Run();
   } catch (const std::exception& e) {
     std::cerr << "citybus: " << e.what() << '\n';

@@ -13,9 +13,12 @@
 #include "driving/EnvironmentSpawner.h"
 #include "driving/GamePlay.h"
 #include "driving/LevelInitializer.h"
+#include "menu/GarageData.h"
+#include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/prefs/PreferenceStore.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
@@ -52,7 +55,7 @@ void BuildSun(Scene& scene, int weather) {
   light.intensity = weather == 1 ? 0.25f : (weather == 2 ? 0.8f : 1.0f);
 }
 
-void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
+void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue, const GarageData& garage,
                            const DrivingTestWorld::Roots& world) {
   // Only the world the mode drives in is built; the other root is absent.
   SceneObject& holder = scene.CreateObject("LevelInitializer");
@@ -61,7 +64,13 @@ void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
   setup.City = world.city;
   setup.Highway = world.highway;
   setup.CarsParent = &carsParent.GetTransform();
-  for (const BusModel& model : catalogue.Models()) {
+  const PreferenceStore& prefs = *scene.GetEngine().Services().prefs;
+  for (std::size_t i = 0; i < catalogue.Models().size(); ++i) {
+    // Each bus wears the paint the garage recorded for it.
+    BusModel model = catalogue.Models()[i];
+    if (i < garage.Buses().size()) {
+      model.colour = GaragePaint::Worn(prefs, static_cast<int>(i), garage.Buses()[i].colours);
+    }
     setup.Cars.push_back(BusTemplate::Make(model));
   }
   if (world.city != nullptr) {
@@ -98,6 +107,7 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   const int weather = AdsManager::Instance != nullptr ? AdsManager::Instance->Weather : 0;
   const BusCatalogue catalogue = BusCatalogue::Load(contentDir);
   const LevelTable levels = LevelTable::Load(contentDir);
+  const GarageData garage = GarageData::Load(contentDir, catalogue);
   co_yield 0.2f;
 
   const int mode = AdsManager::Instance != nullptr ? AdsManager::Instance->Mode : 0;
@@ -126,7 +136,7 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   co_yield 0.9f;
 
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
-  BuildLevelInitializer(scene, catalogue, world);
+  BuildLevelInitializer(scene, catalogue, garage, world);
 }
 
 } // namespace citybus

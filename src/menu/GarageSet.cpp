@@ -26,7 +26,7 @@ namespace citybus {
 namespace {
 
 // The studio: a round room whose wall curves into the floor, so no corner shows behind a bus.
-constexpr float kRoomRadius = 32.0f;
+constexpr float kRoomRadius = 40.0f;
 constexpr float kCoveRadius = 5.0f;
 constexpr float kWallHeight = 18.0f;
 constexpr int kRoomSegments = 96;
@@ -242,6 +242,12 @@ void BuildCamera(Scene& scene, const BusCatalogue& catalogue, GarageSet::Built& 
   built.camera = &camera;
   built.orbit = &orbit;
   built.pinchZoom = &zoom;
+  framing.camera = &camera;
+  // At the resting distance a bus spans about this much of a whole 16:9 screen.
+  framing.fill = {0.64f, 0.57f};
+  // Zoomed out as far as it goes, the camera stays well inside the floor.
+  framing.orbit = &orbit;
+  framing.farthestMetres = kRoomRadius - kCoveRadius - 3.0f;
   built.framing = &framing;
 }
 

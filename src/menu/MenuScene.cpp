@@ -7,6 +7,7 @@
 #include "menu/ChallengeUIContoller.h"
 #include "menu/GarageData.h"
 #include "menu/GarageSet.h"
+#include "menu/GarageWindow.h"
 #include "menu/MenuWidgets.h"
 #include "menu/PanelAnimation.h"
 #include "menu/SettingContoller.h"
@@ -76,6 +77,19 @@ SceneObject& FullPanel(SceneObject& canvas, const std::string& name, bool backdr
   return panel;
 }
 
+// An empty widget marking the room a panel's controls leave for the garage's bus: the parent
+// less these reference pixels on each side.
+SceneObject& BusSpace(SceneObject& panel, float left, float right, float bottom, float top) {
+  SceneObject& space = panel.GetScene().CreateObject("BusSpace", &panel);
+  auto& rect = space.AddComponent<RectTransform>();
+  rect.anchorMin = {0.0f, 0.0f};
+  rect.anchorMax = {1.0f, 1.0f};
+  rect.pivot = {0.0f, 0.0f};
+  rect.anchoredPosition = {left, bottom};
+  rect.sizeDelta = {-(left + right), -(bottom + top)};
+  return space;
+}
+
 Button& BackButton(SceneObject& panel, std::function<void()> back) {
   Button& button =
       AddButton(panel, "Back", "", {0.0f, 1.0f}, {130, 110}, {30, -10}, kGrey, "arrow_left");
@@ -101,6 +115,7 @@ void BuildMainMenu(SceneObject& canvas, UI_Manager& menu) {
   menu.MainMenuPanel = &panel;
 
   SceneObject& side = Widget(panel, "Side", {0.0f, 0.5f}, {700, 1080}, {0, 0});
+  BusSpace(panel, 760.0f, 60.0f, 110.0f, 160.0f);
   AddImage(side, {0.05f, 0.07f, 0.12f, 0.72f});
   Label& title = AddText(side, "Title", "citybus", 150.0f, {0.5f, 1.0f}, {660, 190}, {0, -70});
   title.colour = kGold;
@@ -163,6 +178,42 @@ void BuildQuitQuestion(SceneObject& canvas) {
   OnClick(*quit->GetComponent<Button>(), [&dialog] { dialog.SetActive(true); });
 }
 
+// The garage's layout, in reference pixels: the upgrade card and the paints stand in a column
+// at the right, buying and driving along the bottom, the arrows either side of the room left
+// for the bus.
+constexpr float kEdge = 40.0f;
+constexpr glm::vec2 kCardSize{660, 560};
+constexpr glm::vec2 kArrowSize{140, 170};
+constexpr float kColumn = kEdge + kCardSize.x + 30.0f; // from the right edge
+constexpr float kBottomRow = 110.0f;                   // above the banner
+constexpr float kPaintRow = 280.0f;                    // the paints, under the card
+constexpr float kCardBottom = kPaintRow + 110.0f;      // the card's lower edge
+constexpr glm::vec2 kSwatchSize{90, 90};
+constexpr glm::vec2 kPaintAdSize{330, 100};
+constexpr int kSwatches = 3;
+
+void BuildPaints(SceneObject& panel, UI_Manager& menu) {
+  for (int c = 0; c < kSwatches; ++c) {
+    const float right = kEdge + kPaintAdSize.x + 24.0f +
+                        static_cast<float>(kSwatches - 1 - c) * (kSwatchSize.x + 16.0f);
+    Button& swatch = AddButton(panel, "G_Color" + std::to_string(c), "", {1.0f, 0.0f}, kSwatchSize,
+                               {-right, kPaintRow + 5.0f}, kWhite);
+    swatch.Object().GetComponent<Image>()->sprite = "circle";
+    Image& chosen = AddImage(Filling(swatch.Object(), "Chosen", -10.0f), kWhite, "ring");
+    chosen.raycastTarget = false;
+    Image& lock = AddImage(Widget(swatch.Object(), "Lock", {0.5f, 0.5f}, {54, 54}), kPanel, "lock");
+    lock.raycastTarget = false;
+    Click(swatch);
+    OnClick(swatch, Menu(&UI_Manager::SelectColor, c));
+    menu.G_Colors.push_back(&swatch);
+  }
+  Button& colour = AddButton(panel, "ColourAd", "NEW PAINT", {1.0f, 0.0f}, kPaintAdSize,
+                             {-kEdge, kPaintRow}, kBlue, "camera");
+  Click(colour);
+  OnClick(colour, Menu(&UI_Manager::WatchAdForColorUnlock));
+  menu.G_ColorAdBtn = &colour.Object();
+}
+
 void BuildGarageControls(SceneObject& canvas, UI_Manager& menu, Scene& scene) {
   SceneObject& panel = FullPanel(canvas, "GaragePanel", false);
   Animate(panel, "GarageOpen", PanelAnimation::SlideIn({0, -300}), "GarageClose",
@@ -175,21 +226,24 @@ void BuildGarageControls(SceneObject& canvas, UI_Manager& menu, Scene& scene) {
     }
     panel.GetComponent<Animator>()->Play("GarageClose");
   });
-  Button& previous =
-      AddButton(panel, "G_Previous", "", {0.0f, 0.5f}, {140, 170}, {40, 40}, kPanel, "arrow_left");
+  Button& previous = AddButton(panel, "G_Previous", "", {0.0f, 0.5f}, kArrowSize, {kEdge, 60},
+                               kPanel, "arrow_left");
   OnClick(previous, Menu(&UI_Manager::CarSelectionButtonClickSound));
   OnClick(previous, Menu(&UI_Manager::PreviousCar));
-  Button& next =
-      AddButton(panel, "G_Next", "", {0.0f, 0.5f}, {140, 170}, {1060, 40}, kPanel, "arrow_right");
+  Button& next = AddButton(panel, "G_Next", "", {1.0f, 0.5f}, kArrowSize, {-kColumn, 60}, kPanel,
+                           "arrow_right");
   OnClick(next, Menu(&UI_Manager::CarSelectionButtonClickSound));
   OnClick(next, Menu(&UI_Manager::NextCar));
   menu.G_Previous = &previous;
   menu.G_Next = &next;
+  BusSpace(panel, kEdge + kArrowSize.x + 10.0f, kColumn + kArrowSize.x + 10.0f, kPaintRow + 90.0f,
+           140.0f);
 
-  Label& name = AddText(panel, "BusName", "", 60.0f, {0.0f, 0.0f}, {1000, 90}, {110, 290});
+  Label& name = AddText(panel, "BusName", "", 60.0f, {0.0f, 0.0f}, {1000, 90}, {110, kPaintRow});
   menu.G_BusNameText = &name;
 
-  SceneObject& price = Widget(panel, "BusPricePanel", {0.0f, 0.0f}, {460, 110}, {500, 140});
+  SceneObject& price =
+      Widget(panel, "BusPricePanel", {0.0f, 0.0f}, {460, 110}, {500, kBottomRow + 10.0f});
   AddImage(price, kPanel, "panel");
   AddImage(Widget(price, "Lock", {0.0f, 0.5f}, {70, 70}, {20, 0}), kGold, "lock");
   AddImage(Widget(price, "Coin", {0.0f, 0.5f}, {64, 64}, {100, 0}), kGold, "coin");
@@ -198,14 +252,14 @@ void BuildGarageControls(SceneObject& canvas, UI_Manager& menu, Scene& scene) {
   menu.BusPricePanel = &price;
   menu.G_CarPriceText = &priceText;
 
-  Button& unlock =
-      AddButton(panel, "G_UnlockBtn", "BUY", {0.0f, 0.0f}, {360, 130}, {110, 130}, kOrange, "coin");
+  Button& unlock = AddButton(panel, "G_UnlockBtn", "BUY", {0.0f, 0.0f}, {360, 130},
+                             {110, kBottomRow}, kOrange, "coin");
   Click(unlock);
   OnClick(unlock, Menu(&UI_Manager::UnlockCar));
   menu.G_UnlockBtn = &unlock;
 
-  Button& playButton =
-      AddButton(panel, "G_Play_btn", "DRIVE", {1.0f, 0.0f}, {420, 150}, {-60, 130}, kGreen, "play");
+  Button& playButton = AddButton(panel, "G_Play_btn", "DRIVE", {1.0f, 0.0f}, {420, 150},
+                                 {-60, kBottomRow}, kGreen, "play");
   OnClick(playButton, Menu(&UI_Manager::ModeButtonClickSound));
   OnClick(playButton, [&panel] {
     if (UI_Manager::Instance != nullptr) {
@@ -215,12 +269,9 @@ void BuildGarageControls(SceneObject& canvas, UI_Manager& menu, Scene& scene) {
   });
   menu.G_Play_btn = &playButton;
 
-  Button& colour = AddButton(panel, "ColourAd", "NEW PAINT", {0.0f, 0.0f}, {400, 110}, {1000, 130},
-                             kBlue, "camera");
-  Click(colour);
-  OnClick(colour, Menu(&UI_Manager::WatchAdForColorUnlock));
+  BuildPaints(panel, menu);
 
-  SceneObject& upgrades = Widget(panel, "Upgrades", {1.0f, 0.5f}, {660, 560}, {-40, 90});
+  SceneObject& upgrades = Widget(panel, "Upgrades", {1.0f, 0.0f}, kCardSize, {-kEdge, kCardBottom});
   UpgradePanel::Build(scene, upgrades, [] {
     if (UI_Manager::Instance != nullptr) {
       UI_Manager::Instance->UpgradeButtonClickSound();
@@ -456,7 +507,8 @@ SceneBuild MenuScene::Build(Scene& scene, std::filesystem::path contentDir) {
   SceneObject& controller = scene.CreateObject("UI_Manager");
   auto& menu = controller.AddComponent<UI_Manager>();
   for (std::size_t bus = 0; bus < set.displayModels.size(); ++bus) {
-    menu.Buses.push_back({set.displayModels[bus], garage.Buses()[bus].price});
+    menu.Buses.push_back(
+        {set.displayModels[bus], garage.Buses()[bus].price, garage.Buses()[bus].colours});
   }
   menu.Models = set.models;
   menu.BusesHolder = set.busesHolder;
@@ -498,6 +550,10 @@ SceneBuild MenuScene::Build(Scene& scene, std::filesystem::path contentDir) {
   BuildTutorial(canvas, menu);
   BuildLoading(canvas, menu);
   BuildNoTouch(canvas, menu);
+  auto& window = controller.AddComponent<GarageWindow>();
+  window.framing = set.framing;
+  window.spaces = {canvas.FindChild("GaragePanel/BusSpace"),
+                   canvas.FindChild("MainMenuPanel/BusSpace")};
 }
 
 } // namespace citybus

@@ -4,7 +4,9 @@
 #include "audio/MenuAudioManager.h"
 #include "boot/SavedKeys.h"
 #include "boot/SavedValues.h"
+#include "bus/BusTemplate.h"
 #include "menu/BusUpgradationUIController.h"
+#include "menu/GaragePaint.h"
 #include "menu/SoundSwitch.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Clock.h"
@@ -60,6 +62,7 @@ void UI_Manager::Awake() {
   OpenEntryPanel();
   if (AdsManager::Instance != nullptr) {
     AdsManager::Instance->CheckInternetAndRequestForBannersIfNotRequestedBefore();
+    AdsManager::Instance->onRewardColorUnlock = [this] { TakeReward_ColorUnlock(); };
   }
   if (Device* device = GetEngine().Services().device) {
     device->KeepScreenAwake(true);
@@ -69,6 +72,9 @@ void UI_Manager::Awake() {
 void UI_Manager::OnDestroy() {
   if (Instance == this) {
     Instance = nullptr;
+    if (AdsManager::Instance != nullptr) {
+      AdsManager::Instance->onRewardColorUnlock = nullptr;
+    }
   }
 }
 
@@ -511,6 +517,7 @@ void UI_Manager::InitializeGarage() {
     Show(&G_Next->Object(), carIndex != last);
   }
   ShowBusModel(carIndex, true);
+  ShowWornColor();
   RefreshUpgrades();
 }
 
@@ -527,6 +534,7 @@ void UI_Manager::NextCar() {
   ShowBusModel(carIndex, true);
   Prefs().SetInt(SavedKeys::SelectedVehicle, carIndex);
   Prefs().Save();
+  ShowWornColor();
   RefreshUpgrades();
 }
 
@@ -543,6 +551,7 @@ void UI_Manager::PreviousCar() {
   ShowBusModel(carIndex, true);
   Prefs().SetInt(SavedKeys::SelectedVehicle, carIndex);
   Prefs().Save();
+  ShowWornColor();
   RefreshUpgrades();
 }
 
@@ -590,6 +599,64 @@ void UI_Manager::TakeReward_ColorUnlock() {
   if (G_Play_btn != nullptr) {
     Show(&G_Play_btn->Object(), true);
   }
+  ShowColorControls();
+}
+
+const std::vector<glm::vec3>* UI_Manager::ShownColors() const {
+  if (carIndex < 0 || carIndex >= static_cast<int>(Buses.size()) ||
+      Buses[static_cast<std::size_t>(carIndex)].Colors.empty()) {
+    return nullptr;
+  }
+  return &Buses[static_cast<std::size_t>(carIndex)].Colors;
+}
+
+void UI_Manager::SelectColor(int index) {
+  const std::vector<glm::vec3>* colors = ShownColors();
+  if (colors == nullptr || index < 0 || index >= static_cast<int>(colors->size())) {
+    return;
+  }
+  colorIndex = index;
+  BusTemplate::SetBodyColour(*Buses[static_cast<std::size_t>(carIndex)].Bus,
+                             (*colors)[static_cast<std::size_t>(index)]);
+  const bool open = GaragePaint::Unlocked(Prefs(), index);
+  if (open && index != GaragePaint::WornIndex(Prefs(), carIndex, *colors)) {
+    Prefs().SetInt(SavedKeys::Bus_Color_(carIndex), index);
+  }
+  // A paint only tried on cannot go on the road.
+  if (G_Play_btn != nullptr) {
+    Show(&G_Play_btn->Object(), open);
+  }
+  ShowColorControls();
+}
+
+void UI_Manager::ShowWornColor() {
+  const std::vector<glm::vec3>* colors = ShownColors();
+  if (colors == nullptr) {
+    return;
+  }
+  SelectColor(GaragePaint::WornIndex(Prefs(), carIndex, *colors));
+}
+
+void UI_Manager::ShowColorControls() {
+  const std::vector<glm::vec3>* colors = ShownColors();
+  const int count = colors != nullptr ? static_cast<int>(colors->size()) : 0;
+  for (int c = 0; c < static_cast<int>(G_Colors.size()); ++c) {
+    Button* swatch = G_Colors[static_cast<std::size_t>(c)];
+    if (swatch == nullptr) {
+      continue;
+    }
+    SceneObject& object = swatch->Object();
+    Show(&object, c < count);
+    if (c >= count) {
+      continue;
+    }
+    if (Image* face = object.GetComponent<Image>()) {
+      face->colour = glm::vec4((*colors)[static_cast<std::size_t>(c)], 1.0f);
+    }
+    Show(object.FindChild("Lock"), !GaragePaint::Unlocked(Prefs(), c));
+    Show(object.FindChild("Chosen"), c == colorIndex);
+  }
+  Show(G_ColorAdBtn, count > 0 && !GaragePaint::Unlocked(Prefs(), colorIndex));
 }
 
 // ---- Sound and store links ----

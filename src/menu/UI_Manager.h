@@ -2,6 +2,7 @@
 
 #include "platform/core/Behaviour.h"
 
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,10 +23,12 @@ class UI_Manager : public Behaviour {
 public:
   static inline UI_Manager* Instance = nullptr;
 
-  // One bus of the garage: its display model and its price in coins.
+  // One bus of the garage: its display model, its price in coins and its paints (colour c is
+  // the c-th; the first is free).
   struct Vehicle {
     SceneObject* Bus = nullptr;
     int Price = 0;
+    std::vector<glm::vec3> Colors;
   };
 
   // Panels.
@@ -68,6 +71,11 @@ public:
   // The garage's own controls, shown while the garage is open, and the shown bus's name.
   SceneObject* GaragePanel = nullptr;
   Label* G_BusNameText = nullptr;
+  // The paint swatches, one per colour index, each with a "Lock" child shown while the colour
+  // is locked and a "Chosen" child on the one shown; and NEW PAINT, the rewarded ad that
+  // unlocks the colour shown.
+  std::vector<Button*> G_Colors;
+  SceneObject* G_ColorAdBtn = nullptr;
 
   // The sound switch.
   Image* SoundImage = nullptr;
@@ -113,6 +121,9 @@ public:
   void UnlockCar();
   void WatchAdForColorUnlock();
   void TakeReward_ColorUnlock();
+  // Shows the shown bus in colour `index`: an open colour is worn from now on, a locked one is
+  // only tried on, and driving waits until it is unlocked.
+  void SelectColor(int index);
 
   // Sound and store links.
   void ToggleSound();
@@ -130,6 +141,7 @@ public:
   int CurrentMode() const { return mode; }
   int CurrentWeather() const { return weatherUI; }
   int ShownBus() const { return carIndex; }
+  int ShownColor() const { return colorIndex; }
 
 private:
   void FirstRunTutorial();
@@ -141,6 +153,10 @@ private:
   void ShowBusModel(int bus, bool shown);
   // The upgrade rows follow the shown bus, which is also the selected one.
   void RefreshUpgrades();
+  // The shown bus back in the paint it wears, and the swatches for it.
+  void ShowWornColor();
+  void ShowColorControls();
+  const std::vector<glm::vec3>* ShownColors() const;
   void ShowCoins(int coins);
   void ApplySound();
   void StartLoadingDrive(bool showProgress);

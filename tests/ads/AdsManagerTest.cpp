@@ -186,7 +186,8 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheRecordedKindAndTheMode) {
       {1, 2, "revive"},
       {1, 1, "revive"},
       {0, 2, ""},
-      {4, 2, ""},
+      {4, 2, "colour"},
+      {4, 0, "colour"},
       {-1, 2, ""},
       {5, 1, ""},
   };
@@ -196,6 +197,7 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheRecordedKindAndTheMode) {
   ads.onRewardDoubleCashChallenge = [&] { granted.emplace_back("double cash challenge"); };
   ads.onRewardDoubleCash = [&] { granted.emplace_back("double cash"); };
   ads.onRewardRevive = [&] { granted.emplace_back("revive"); };
+  ads.onRewardColorUnlock = [&] { granted.emplace_back("colour"); };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.rewardedindex) + " in mode " + std::to_string(c.mode));
     granted.clear();
@@ -207,6 +209,35 @@ TEST_F(AdsManagerTest, TheRewardFollowsTheRecordedKindAndTheMode) {
     EXPECT_EQ(granted, expected);
     EXPECT_EQ(ads.rewardedindex, c.rewardedindex) << "the kind is kept";
   }
+}
+
+// The reward follows the rewarded ad once the player closes it, once; an interstitial that was
+// not a rewarded request grants nothing.
+TEST_F(AdsManagerTest, AClosedRewardedAdGrantsItsRewardOnce) {
+  AdsManager& ads = Start(true);
+  int colours = 0;
+  ads.onRewardColorUnlock = [&] { ++colours; };
+  service.Advance(kDelay);
+  ads.rewardedindex = 4;
+  ads.ShowInterstitial();
+  service.CloseInterstitial();
+  engine.RunFrame(1.0 / 60.0);
+  EXPECT_EQ(colours, 0) << "a plain interstitial";
+
+  service.Advance(kDelay);
+  ads.ShowRewardedAd();
+  ASSERT_TRUE(ads.RewardedAdShowing());
+  engine.RunFrame(1.0 / 60.0);
+  EXPECT_EQ(colours, 0) << "not while it shows";
+  service.CloseInterstitial();
+  engine.RunFrame(1.0 / 60.0);
+  engine.RunFrame(1.0 / 60.0);
+  EXPECT_EQ(colours, 1);
+  EXPECT_FALSE(ads.RewardedAdShowing());
+
+  ads.ShowRewardedAd(); // none ready: nothing shown, nothing granted
+  engine.RunFrame(1.0 / 60.0);
+  EXPECT_EQ(colours, 1);
 }
 
 TEST_F(AdsManagerTest, WithNoDriveRunningARewardGrantsNothing) {

@@ -1,4 +1,5 @@
 // Automation scripts driving the real program, headless and in a window under Xvfb.
+#include "support/Picture.h"
 #include "support/ProgramRun.h"
 
 #include <cstdlib>
@@ -105,6 +106,46 @@ TEST(AutomationRunTest, AFailingLineStopsTheRunWithItsNumber) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_THAT(run.err, HasSubstr(c.message));
   }
+}
+
+// A picture asked for right before the end is written before the run ends; one that cannot be
+// written fails the run like any line that does not hold.
+TEST(AutomationRunTest, AScreenshotRightBeforeQuitIsWrittenAndAFailedOneFailsTheRun) {
+  if (!HaveXvfb()) {
+    GTEST_SKIP() << "xvfb-run is not installed";
+  }
+  TempDir pictures;
+  const std::string written = (pictures.Path() / "last.png").string();
+  {
+    const ProgramResult run =
+        RunScript("frames 5\nscreenshot " + written + "\nquit\nframes 100\n", true);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const testing::Picture picture = testing::Picture::Load(written);
+    ASSERT_TRUE(picture.Loaded()) << run.err;
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 720);
+    EXPECT_THAT(run.err, HasSubstr("stopped after 5 frames"));
+  }
+  {
+    const ProgramResult run = RunScript("frames 5\nscreenshot " + written + "\n", true);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(testing::Picture::Load(written).Loaded()) << "a screenshot as the last line";
+  }
+  const std::string unwritable = (pictures.Path() / "no-such-folder/shot.png").string();
+  const ProgramResult run = RunScript("frames 5\nscreenshot " + unwritable + "\nquit\n", true);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err, HasSubstr("walk.txt:2: screenshot " + unwritable +
+                                 ": cannot write the screenshot " + unwritable));
+  EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+TEST(AutomationRunTest, AScreenshotInAHeadlessRunFailsTheRun) {
+  TempDir pictures;
+  const std::string file = (pictures.Path() / "shot.png").string();
+  const ProgramResult run = RunScript("frames 5\nscreenshot " + file + "\nquit\n", false);
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_THAT(run.err,
+              HasSubstr("walk.txt:2: screenshot " + file + ": no window to take a screenshot of"));
 }
 
 } // namespace

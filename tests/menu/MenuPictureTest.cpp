@@ -146,13 +146,16 @@ void TheGarageShowsTheBusItsNameAndTheUpgradeRows() {
   if (!p.Loaded()) {
     return;
   }
-  EXPECT_GT(p.Count(370, 200, 1060, 560, Yellow), 40000) << "the bus on its turntable";
+  EXPECT_GT(p.Count(150, 150, 700, 460, Yellow), 15000) << "the bus on its turntable";
+  EXPECT_LT(p.Count(700, 160, 830, 460, Yellow), 100) << "clear of the next-bus arrow";
+  EXPECT_LT(p.Count(830, 160, 1250, 450, Yellow), 100) << "and of the upgrade card";
   // The turntable's top lies in the dark around the pool of light the bus stands in.
-  EXPECT_GT(Brightness(p.Around(490, 470, 6)), Brightness(p.Around(250, 640, 6)) + 15.0f);
+  EXPECT_GT(Brightness(p.Around(385, 400, 6)), Brightness(p.Around(110, 440, 6)) + 15.0f);
   EXPECT_GT(p.CountWhite(308, 480, 505, 515), 400) << "the bus's name";
-  for (int y : {213, 283, 352, 421}) {
+  for (int y : {186, 256, 325, 394}) {
     EXPECT_TRUE(Green(p.Around(1185, y, 3))) << "an upgrade button at " << y;
   }
+  EXPECT_TRUE(Yellow(p.Around(845, 500, 3))) << "the worn paint's swatch";
   EXPECT_TRUE(Green(p.Around(1200, 610))) << "DRIVE";
 }
 

@@ -148,6 +148,41 @@ quit
   EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
+// NEW PAINT as a player meets it: a locked paint is tried on, the rewarded ad shows once the
+// service has one ready, and closing it unlocks the paint, which the bus then wears.
+TEST_F(MenuScriptTest, ALockedPaintUnlocksThroughTheRewardedAd) {
+  SeedPrefs(kTutorialSeen);
+  const auto file = data.Path() / "walk.txt";
+  WriteFile(file, std::string(kMenuUp) + R"(
+tap Canvas/MainMenuPanel/Side/Garage
+wait 1
+expect inactive Canvas/GaragePanel/ColourAd
+tap Canvas/GaragePanel/G_Color1
+frames 2
+expect active Canvas/GaragePanel/ColourAd
+expect inactive Canvas/GaragePanel/G_Play_btn
+expect active Canvas/GaragePanel/G_Color1/Lock
+# the stand-in service has an ad ready 30 s after it starts
+wait 30
+tap Canvas/GaragePanel/ColourAd
+frames 2
+expect active AdsManager/AdOverlay/Interstitial
+expect inactive Canvas/GaragePanel/G_Play_btn
+tap AdsManager/AdOverlay/Interstitial/Close
+frames 3
+expect pref ColorUnlocked_1 1
+expect pref ColorIndex 1
+expect pref Bus_0_Color_ 1
+expect active Canvas/GaragePanel/G_Play_btn
+expect inactive Canvas/GaragePanel/ColourAd
+expect inactive Canvas/GaragePanel/G_Color1/Lock
+quit
+)");
+  const ProgramResult run = RunProgram({"--headless", "--data-dir", data.Path().string(),
+                                        "--script", file.string(), "--fixed-dt", "0.1"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+}
+
 TEST_F(MenuScriptTest, PickAndDropLevelOneLoadsTheDriveAndReportsItsStart) {
   SeedPrefs(kTutorialSeen);
   const ProgramResult run = Play(std::string(kMenuUp) + R"(

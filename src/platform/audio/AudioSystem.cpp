@@ -7,9 +7,11 @@
 #include "platform/audio/SilentAudioEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/StderrCapture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 
 namespace citybus {
 namespace {
@@ -41,6 +43,21 @@ void Place(const AudioSource& source, const Ears& ears, float blend, float& atte
   }
 }
 
+// ALSA and OpenAL Soft print their own errors while a device is looked for; with no device
+// that is a dozen lines about a missing card, while the game says it once in its own words.
+// What they said is kept in the log for whoever looks into the sound.
+std::unique_ptr<OpenAlAudioEngine> OpenQuietly(std::string& whyNot) {
+  StderrCapture quiet;
+  std::unique_ptr<OpenAlAudioEngine> device = OpenAlAudioEngine::OpenDefault(whyNot);
+  std::istringstream said(quiet.Finish());
+  for (std::string line; std::getline(said, line);) {
+    if (!line.empty()) {
+      Log::For("audio")->debug("the sound library said: {}", line);
+    }
+  }
+  return device;
+}
+
 } // namespace
 
 std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless,
@@ -52,7 +69,7 @@ std::unique_ptr<AudioSystem> AudioSystem::Create(bool headless,
     AlsoftConfig::Apply(configFolder);
   }
   std::string whyNot;
-  std::unique_ptr<OpenAlAudioEngine> device = OpenAlAudioEngine::OpenDefault(whyNot);
+  std::unique_ptr<OpenAlAudioEngine> device = OpenQuietly(whyNot);
   if (device == nullptr) {
     Log::For("audio")->warn("no audio device ({}); playing silently", whyNot);
     return std::make_unique<AudioSystem>(std::make_unique<SilentAudioEngine>());

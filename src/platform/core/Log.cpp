@@ -1,7 +1,8 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/LogFileSink.h"
+
 #include <mutex>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 #include <vector>
 
@@ -52,8 +53,7 @@ bool Log::Configure(const std::string& level, const std::filesystem::path& fileP
   state.sinks.resize(1);
   if (!filePath.empty()) {
     try {
-      state.sinks.push_back(
-          std::make_shared<spdlog::sinks::basic_file_sink_mt>(filePath.string(), false));
+      state.sinks.push_back(std::make_shared<LogFileSink>(filePath));
     } catch (const spdlog::spdlog_ex&) {
       fileOpened = false;
     }
