@@ -1,6 +1,7 @@
 #include "app/GameScenes.h"
 
 #include "app/FixtureScene.h"
+#include "app/LookTestScene.h"
 #include "app/WorldViewerScene.h"
 #include "boot/BootScene.h"
 #include "driving/DrivingScene.h"
@@ -34,6 +35,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
                   [contentDir, look, seed](Scene& scene) {
                     WorldViewerScene::Build(scene, contentDir, true, look, seed);
                   });
+  // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
+  scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
+                  [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {

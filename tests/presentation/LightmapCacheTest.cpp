@@ -1,0 +1,166 @@
+#include "presentation/LightmapCache.h"
+
+#include "support/LogCapture.h"
+#include "support/ProgramRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace citybus {
+namespace {
+
+using testing::LogCapture;
+using testing::TempDir;
+
+LightBakeInput SmallInput() {
+  LightBakeInput input;
+  input.resolution = 16;
+  BakeSurface ground;
+  ground.positions = {{0, 0, 0}, {0, 0, 16}, {16, 0, 16}, {16, 0, 0}};
+  ground.normals.assign(4, {0, 1, 0});
+  ground.lightmapUvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  ground.indices = {0, 1, 2, 0, 2, 3};
+  input.surfaces = {ground};
+  input.boxes = {{{4, 0, 4}, {8, 10, 8}}};
+  input.lamps = {BakeLamp{{10, 5, 10}}};
+  input.looks[1].lamps = true;
+  input.looks[1].range = 4.0f;
+  return input;
+}
+
+// Sets an environment variable for the life of the test and puts the old value back.
+class ScopedEnv {
+public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+    }
+    Set(value);
+  }
+  ~ScopedEnv() { Set(old_); }
+
+private:
+  void Set(const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name_, value->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
+  const LightBakeInput base = SmallInput();
+  const std::uint64_t key = LightmapCache::Key(base);
+  EXPECT_EQ(LightmapCache::Key(SmallInput()), key);
+  const struct {
+    const char* what;
+    void (*change)(LightBakeInput&);
+  } cases[] = {
+      {"resolution", [](LightBakeInput& i) { i.resolution = 32; }},
+      {"lightmap count", [](LightBakeInput& i) { i.lightmapCount = 2; }},
+      {"a corner", [](LightBakeInput& i) { i.surfaces[0].positions[2].x += 0.01f; }},
+      {"a normal",
+       [](LightBakeInput& i) {
+         i.surfaces[0].normals[1] = {0, 0, 1};
+       }},
+      {"a uv", [](LightBakeInput& i) { i.surfaces[0].lightmapUvs[1].y = 0.5f; }},
+      {"the triangles",
+       [](LightBakeInput& i) { std::swap(i.surfaces[0].indices[1], i.surfaces[0].indices[2]); }},
+      {"a box", [](LightBakeInput& i) { i.boxes[0].max.y = 11.0f; }},
+      {"a lamp", [](LightBakeInput& i) { i.lamps[0].intensity = 2.0f; }},
+      {"a glow", [](LightBakeInput& i) { i.glows.push_back(BakeGlow{}); }},
+      {"a look", [](LightBakeInput& i) { i.looks[2].shade.g = 0.25f; }},
+      {"lamps in a look", [](LightBakeInput& i) { i.looks[0].lamps = true; }},
+  };
+  for (const auto& c : cases) {
+    LightBakeInput changed = SmallInput();
+    c.change(changed);
+    EXPECT_NE(LightmapCache::Key(changed), key) << c.what;
+  }
+  EXPECT_EQ(LightmapCache::FileName(0xABCull), "lightmaps-0000000000000abc.bin");
+}
+
+TEST(LightmapCacheTest, TheFirstFetchBakesAndStoresAndTheSecondOnlyReads) {
+  TempDir dir;
+  const LightmapCache cache(dir.Path() / "citybus");
+  const LightBakeInput input = SmallInput();
+  const LightmapCache::Fetched first = cache.Fetch(input);
+  EXPECT_TRUE(first.baked);
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "citybus" /
+                                               LightmapCache::FileName(LightmapCache::Key(input))));
+  const LightmapCache::Fetched second = cache.Fetch(input);
+  EXPECT_FALSE(second.baked);
+  for (std::size_t look = 0; look < 3; ++look) {
+    ASSERT_EQ(second.lightmaps.looks[look].size(), 1u);
+    EXPECT_EQ(second.lightmaps.looks[look][0].Bytes(), first.lightmaps.looks[look][0].Bytes());
+  }
+  // Nothing but the one file is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path() / "citybus"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST(LightmapCacheTest, WithoutACacheOrWithOneThatCannotBeWrittenEveryFetchBakes) {
+  TempDir dir;
+  testing::WriteFile(dir.Path() / "blocker", "a file where the folder should be");
+  LogCapture log("looks");
+  for (const std::optional<std::filesystem::path>& folder :
+       {std::optional<std::filesystem::path>(),
+        std::optional(dir.Path() / "blocker" / "citybus")}) {
+    const LightmapCache cache(folder);
+    const LightmapCache::Fetched first = cache.Fetch(SmallInput());
+    const LightmapCache::Fetched second = cache.Fetch(SmallInput());
+    EXPECT_TRUE(first.baked);
+    EXPECT_TRUE(second.baked);
+    EXPECT_EQ(second.lightmaps.looks[1][0].Bytes(), first.lightmaps.looks[1][0].Bytes());
+  }
+  EXPECT_TRUE(log.Reported("cannot"));
+}
+
+TEST(LightmapCacheTest, ADamagedFileIsBakedAgainAndReplaced) {
+  TempDir dir;
+  const LightmapCache cache(dir.Path());
+  const LightBakeInput input = SmallInput();
+  const std::filesystem::path file =
+      dir.Path() / LightmapCache::FileName(LightmapCache::Key(input));
+  const LightmapCache::Fetched good = cache.Fetch(input);
+  const std::string bytes = testing::ReadFile(file);
+  LogCapture log("looks");
+  for (const std::string& damaged : {bytes.substr(0, bytes.size() / 2), std::string("CBLM"),
+                                     std::string("junk") + bytes.substr(4)}) {
+    testing::WriteFile(file, damaged);
+    const LightmapCache::Fetched again = cache.Fetch(input);
+    EXPECT_TRUE(again.baked);
+    EXPECT_EQ(again.lightmaps.looks[2][0].Bytes(), good.lightmaps.looks[2][0].Bytes());
+    EXPECT_EQ(testing::ReadFile(file), bytes);
+  }
+  EXPECT_EQ(log.CountReported("baking again"), 3);
+}
+
+TEST(LightmapCacheTest, TheFolderIsTheUsersCacheFolder) {
+  {
+    ScopedEnv xdg("XDG_CACHE_HOME", "/var/tmp/somewhere");
+    EXPECT_EQ(LightmapCache::DefaultFolder(), std::filesystem::path("/var/tmp/somewhere/citybus"));
+  }
+  {
+    // A relative XDG_CACHE_HOME is not a cache folder.
+    ScopedEnv xdg("XDG_CACHE_HOME", "relative/cache");
+    ScopedEnv home("HOME", "/home/player");
+    EXPECT_EQ(LightmapCache::DefaultFolder(), std::filesystem::path("/home/player/.cache/citybus"));
+  }
+  {
+    ScopedEnv xdg("XDG_CACHE_HOME", std::nullopt);
+    ScopedEnv home("HOME", std::nullopt);
+    EXPECT_EQ(LightmapCache::DefaultFolder(), std::nullopt);
+  }
+}
+
+} // namespace
+} // namespace citybus
