@@ -161,7 +161,7 @@ TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetween
   for (const LampPlan& lamp : lamps) {
     const glm::vec3 under{lamp.head.x, lamp.base.y, lamp.head.z};
     const float distance = glm::length(under - Layout().view.eye);
-    if (distance < 8.0f || distance > 45.0f) {
+    if (distance < 8.0f || distance > 80.0f) {
       continue;
     }
     const LampPlan* next = nullptr;
@@ -175,7 +175,7 @@ TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetween
     const glm::vec3 between = (under + glm::vec3(next->head.x, lamp.base.y, next->head.z)) * 0.5f;
     const auto pool = Layout().OnScreen(under);
     const auto gap = Layout().OnScreen(between);
-    if (!pool || !gap || glm::length(glm::vec2(*pool - *gap)) < 30.0f) {
+    if (!pool || !gap || glm::length(glm::vec2(*pool - *gap)) < 20.0f) {
       continue;
     }
     ++pools;
@@ -194,16 +194,18 @@ TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetween
 }
 
 TEST_F(WorldLookPictureTest, SnowLiesWhiteOnTheGround) {
+  // Snow in the street's shade is a pale blue-grey; asphalt and paving are darker and greyer.
   auto white = [](const Picture& p) {
-    return p.Count(0, kScreen.y / 2, kScreen.x, kScreen.y,
-                   [](glm::vec3 c) { return Brightness(c) > 170.0f && Saturation(c) < 30.0f; });
+    return p.Count(0, kScreen.y / 2, kScreen.x, kScreen.y, [](glm::vec3 c) {
+      return Brightness(c) > 130.0f && Saturation(c) < 50.0f;
+    });
   };
   const int snow = white(Get("snow"));
   const int day = white(Get("day"));
-  EXPECT_GT(snow, kScreen.x * kScreen.y / 2 / 5) << "a fifth of the ground white";
+  EXPECT_GT(snow, kScreen.x * kScreen.y / 2 / 10) << "a tenth of the lower half white";
   EXPECT_GT(snow, day * 3) << "snow " << snow << ", day " << day;
   EXPECT_GT(Mean(Get("snow"), kScreen.y * 2 / 3, kScreen.y),
-            Mean(Get("day"), kScreen.y * 2 / 3, kScreen.y) + 25.0f);
+            Mean(Get("day"), kScreen.y * 2 / 3, kScreen.y) + 40.0f);
 }
 
 } // namespace

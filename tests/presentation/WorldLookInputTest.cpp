@@ -1,6 +1,8 @@
 // What the weather looks read from the built city and highway.
 #include "presentation/WorldLookInput.h"
 
+#include "presentation/HeightGrid.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -137,6 +139,26 @@ TEST(WorldLookInputTest, EveryStaticBatchHasItsSurfaceKindAndFacadesTheirWindows
     }
     if (world == &City()) {
       EXPECT_GT(facades, 0);
+    }
+  }
+}
+
+TEST(WorldLookInputTest, EveryLampReachesTheGroundUnderItAndTheStreetSeesTheSky) {
+  for (BuiltWorld* world : {&City(), &Highway()}) {
+    const LookInput& input = world->input;
+    const HeightGrid grid(input.buildings, glm::vec4(-50.0f, -50.0f, 50.0f, 50.0f));
+    int blocked = 0;
+    for (const LampPlan& lamp : world->root->GetComponent<WorldInfo>()->lights.lamps) {
+      const glm::vec3 ground{lamp.head.x, lamp.base.y + 0.05f, lamp.head.z};
+      if (lamp.head.y - lamp.base.y > 1.0f && grid.Blocked(lamp.head, ground)) {
+        ++blocked;
+        ADD_FAILURE() << world->root->Name() << ": the lamp at " << lamp.head.x << ", "
+                      << lamp.head.z << " is hidden from the ground, which stands "
+                      << grid.HeightAt(lamp.head.x, lamp.head.z) << " m high";
+      }
+      if (blocked > 5) {
+        return;
+      }
     }
   }
 }
