@@ -8,6 +8,7 @@
 #include "menu/MenuScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "presentation/CameraPadScene.h"
 
 #include <system_error>
 
@@ -38,6 +39,9 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
   scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
                   [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
+  // Another: the buses and the driving cameras, reached with --scene CameraPad.
+  scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
+                  [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });
 }
 
 std::filesystem::path FindContentDir(const char* argv0) {

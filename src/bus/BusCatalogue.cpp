@@ -102,6 +102,7 @@ BusCatalogue BusCatalogue::FromData(const DataFile& file) {
   for (std::size_t i = 0; i < file.Root().at(list).size(); ++i) {
     const std::string at = "/buses/" + std::to_string(i);
     BusModel model = ReadModel(file, at);
+    model.index = static_cast<int>(i);
     Buses record;
     record.BusNo = file.WholeNumber(at + "/BusNo", 0);
     record.DefaultBrakeForce = file.WholeNumber(at + "/DefaultBrakeForce", 0);

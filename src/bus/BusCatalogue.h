@@ -14,6 +14,7 @@ class DataFile;
 // How one bus is built and tuned, besides its drive record.
 struct BusModel {
   std::string name;
+  int index = 0;              // place in the catalogue: the CarIndex of a bus built from it
   int MaxSpeed = 0;           // km/h: above it the forward motor torque is cut
   float MaxSteerAngle = 0.0f; // degrees of front-wheel lock
   float MotorForce = 0.0f;    // N·m, the reverse-torque base

@@ -1,10 +1,19 @@
 #include "bus/BusTemplate.h"
 
+#include "bus/BusBodyModel.h"
+#include "bus/BusDoorModel.h"
+#include "bus/BusInteriorModel.h"
+#include "bus/BusLampModel.h"
+#include "bus/BusLayout.h"
+#include "bus/BusParts.h"
 #include "bus/SimpleCarController.h"
+#include "bus/Speedometer.h"
+#include "bus/SteeringWheelFollower.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
@@ -16,74 +25,14 @@
 namespace citybus {
 namespace {
 
-constexpr float kGroundClearance = 0.35f; // m from the road to the underside of the body
+constexpr float kGroundClearance = BusLayout::kGroundClearance;
 
 SceneObject& Child(SceneObject& parent, const std::string& name, glm::vec3 position = {}) {
-  SceneObject& child = parent.GetScene().CreateObject(name, &parent);
-  child.GetTransform().localPosition = position;
-  return child;
-}
-
-void AddMesh(SceneObject& object, Mesh mesh, glm::vec4 colour, glm::vec3 emissive = {}) {
-  auto material = std::make_shared<Material>(colour);
-  material->emissive = emissive;
-  object.AddComponent<MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)), material);
+  return BusParts::Child(parent, name, position);
 }
 
 SceneObject& BodyObject(SceneObject& root, const BusModel& m) {
   return Child(root, "Body", {0.0f, kGroundClearance + m.size.y / 2.0f, 0.0f});
-}
-
-// The painted shell and its glass.
-void AddBodyVisuals(SceneObject& body, const BusModel& m) {
-  AddMesh(body, MeshBuilder::BevelledBox(m.size, 0.12f), glm::vec4(m.colour, 1.0f));
-  const glm::vec3 glass{m.size.x + 0.02f, m.size.y * 0.35f, m.size.z * 0.82f};
-  AddMesh(Child(body, "Windows", {0.0f, m.size.y * 0.12f, -m.size.z * 0.05f}),
-          MeshBuilder::Box(glass), glm::vec4(0.12f, 0.16f, 0.2f, 1.0f));
-  const glm::vec3 windscreen{m.size.x * 0.9f, m.size.y * 0.45f, 0.04f};
-  AddMesh(Child(body, "Windscreen", {0.0f, m.size.y * 0.08f, m.size.z / 2.0f + 0.01f}),
-          MeshBuilder::Box(windscreen), glm::vec4(0.1f, 0.14f, 0.18f, 1.0f));
-}
-
-void BuildBody(SceneObject& root, const BusModel& m) {
-  SceneObject& body = BodyObject(root, m);
-  // Traffic brakes for this collider.
-  body.SetTag("PlayerFollow");
-  body.AddComponent<BoxCollider>(m.size);
-  AddBodyVisuals(body, m);
-}
-
-void BuildLights(SceneObject& root, const BusModel& m) {
-  SceneObject& lights = Child(root, "Lights");
-  const float front = m.size.z / 2.0f + 0.02f;
-  const float low = kGroundClearance + 0.45f;
-  const float side = m.size.x / 2.0f - 0.3f;
-  const struct {
-    const char* name;
-    float z;
-    glm::vec3 colour;
-  } groups[] = {{"HeadLights", front, {1.0f, 0.95f, 0.8f}},
-                {"BrakeLights", -front, {1.0f, 0.05f, 0.02f}},
-                {"ReverseLights", -front, {0.95f, 0.95f, 0.95f}},
-                {"LeftLights", front, {1.0f, 0.55f, 0.0f}},
-                {"RightLights", front, {1.0f, 0.55f, 0.0f}}};
-  for (const auto& group : groups) {
-    SceneObject& holder = Child(lights, group.name);
-    const std::string name = group.name;
-    const bool left = name == "LeftLights";
-    const bool right = name == "RightLights";
-    for (float x : {-side, side}) {
-      if ((left && x > 0.0f) || (right && x < 0.0f)) {
-        continue;
-      }
-      const float y = name == "ReverseLights" ? low + 0.25f : (left || right ? low + 0.35f : low);
-      AddMesh(Child(holder, x < 0.0f ? "Left" : "Right", {x, y, group.z}),
-              MeshBuilder::Box({0.3f, 0.18f, 0.04f}), glm::vec4(group.colour, 1.0f),
-              group.colour * 2.0f);
-    }
-    // Shown means lit; only the headlights are ever switched on by the driver, and none at start.
-    holder.SetActive(false);
-  }
 }
 
 struct Corner {
@@ -109,12 +58,12 @@ Transform& BuildWheelModel(SceneObject& models, const Corner& corner, const BusM
   // The tyre lies on its side: the cylinder's axis becomes the axle.
   SceneObject& tyre = Child(model, "Tyre");
   tyre.GetTransform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
-  AddMesh(tyre, MeshBuilder::Cylinder(m.wheelRadius, BusTemplate::kTyreWidth),
-          {0.08f, 0.08f, 0.09f, 1.0f});
+  BusParts::Draw(tyre, MeshBuilder::Cylinder(m.wheelRadius, BusTemplate::kTyreWidth),
+                 BusParts::Surface({0.08f, 0.08f, 0.09f}, 0.05f));
   SceneObject& hub = Child(model, "Hub", {0.0f, 0.0f, 0.0f});
   hub.GetTransform().localRotation = tyre.GetTransform().localRotation;
-  AddMesh(hub, MeshBuilder::Cylinder(m.wheelRadius * 0.55f, BusTemplate::kTyreWidth + 0.02f),
-          {0.7f, 0.7f, 0.72f, 1.0f});
+  BusParts::Draw(hub, MeshBuilder::Cylinder(m.wheelRadius * 0.55f, BusTemplate::kTyreWidth + 0.02f),
+                 BusParts::Surface({0.7f, 0.7f, 0.72f}, 0.6f, 64.0f));
   return model.GetTransform();
 }
 
@@ -137,21 +86,86 @@ void BuildWheels(SceneObject& root, const BusModel& m, SimpleCarController& car)
   }
 }
 
-void BuildCabin(SceneObject& root, const BusModel& m, SimpleCarController& car) {
-  const float front = m.size.z / 2.0f;
-  SceneObject& steering =
-      Child(root, "Steering", {-m.size.x / 2.0f + 0.6f, kGroundClearance + 1.2f, front - 0.8f});
-  steering.GetTransform().SetLocalEulerAngles({-50.0f, 0.0f, 0.0f});
-  car.Steering = &steering.GetTransform();
-  Child(root, "HoodCam", {-m.size.x / 2.0f + 0.6f, kGroundClearance + 1.9f, front - 0.9f});
+// Everything seen of the bus, shared by the drivable bus and the show model.
+struct Look {
+  SceneObject* doors = nullptr;
+  SceneObject* lights = nullptr;
+  BusInteriorModel::Built interior;
+};
+
+Look BuildLook(SceneObject& root, SceneObject& body, const BusModel& m, const BusLayout& layout) {
+  const BusPaints paints = BusPaints::For(m);
+  BusBodyModel::Build(root, body, layout, paints);
+  Look look;
+  look.doors = &BusDoorModel::Build(root, layout, paints);
+  look.lights = &BusLampModel::Build(root, layout, paints);
+  look.interior =
+      BusInteriorModel::Build(root, layout, paints, BusInteriorModel::DialMax(m.MaxSpeed));
+  return look;
+}
+
+Camera& AddCamera(SceneObject& object, float depth, float fieldOfView) {
+  auto& camera = object.AddComponent<Camera>();
+  camera.depth = depth;
+  camera.fieldOfView = fieldOfView;
+  camera.nearClip = 0.05f;
+  // Shown by the camera switch or a station stop; hidden until then.
+  object.SetActive(false);
+  return camera;
+}
+
+// Station views of the door side: by the front door, along the side, and from ahead.
+void BuildPickCams(SceneObject& root, const BusLayout& l, SimpleCarController& car) {
   SceneObject& pickCams = Child(root, "PickCams");
-  Child(pickCams, "PickCam", {m.size.x / 2.0f + 4.0f, 3.0f, front - 1.0f});
-  Child(root, "Doors", {m.size.x / 2.0f, kGroundClearance + 1.0f, front - 1.2f});
-  // What an overtaking vehicle watches for.
-  auto& overtake = Child(root, "OvertakeCollider", {0.0f, kGroundClearance + 1.0f, 0.0f})
-                       .AddComponent<BoxCollider>(glm::vec3(m.size.x + 2.0f, 2.0f, m.size.z + 6.0f),
-                                                  glm::vec3(0.0f), true);
-  (void)overtake;
+  const float side = l.width / 2.0f;
+  const Span& door = l.doors.front();
+  const struct {
+    glm::vec3 eye;
+    glm::vec3 look;
+  } views[] = {{{side + 4.5f, 2.0f, door.front + 4.0f}, {side, 1.4f, door.Centre() - 0.5f}},
+               {{side + 7.5f, 3.4f, l.rear + 1.0f}, {side, 1.3f, l.doors.back().Centre() + 1.0f}},
+               {{side + 3.0f, 4.5f, l.front + 6.0f}, {side - 0.3f, 1.2f, 0.0f}}};
+  int index = 0;
+  for (const auto& view : views) {
+    SceneObject& cam = Child(pickCams, "PickCam" + std::to_string(index++), view.eye);
+    cam.GetTransform().localRotation =
+        glm::quatLookAtLH(glm::normalize(view.look - view.eye), glm::vec3(0.0f, 1.0f, 0.0f));
+    AddCamera(cam, BusTemplate::kPickCamDepth, 50.0f);
+    car.PickCams.push_back(&cam.GetTransform());
+  }
+}
+
+void BuildCabin(SceneObject& root, const BusModel& m, const BusLayout& l, const Look& look,
+                SimpleCarController& car) {
+  // The drive model turns this marker; the visible wheel on its column follows it.
+  SceneObject& steering = Child(root, "Steering", l.steeringCentre);
+  car.Steering = &steering.GetTransform();
+  look.interior.wheel->Object().AddComponent<SteeringWheelFollower>().Steering = car.Steering;
+  auto& speedometer = look.interior.needle->Object().AddComponent<Speedometer>();
+  speedometer.car = &car;
+  speedometer.dialMax = BusInteriorModel::DialMax(m.MaxSpeed);
+
+  SceneObject& hood = Child(root, "HoodCam", l.driverEye);
+  // Looking ahead and a little down, over the dashboard to the road.
+  hood.GetTransform().SetLocalEulerAngles({14.0f, 0.0f, 0.0f});
+  AddCamera(hood, BusTemplate::kHoodCamDepth, 68.0f);
+  car.HoodCam = &hood;
+  BuildPickCams(root, l, car);
+  car.DoorAnimator = &BusDoorModel::AddAnimator(*look.doors, l, m.index);
+  // What an overtaking vehicle watches for; the free mode switches it on.
+  SceneObject& overtake = Child(root, "OvertakeCollider", {0.0f, kGroundClearance + 1.0f, 0.0f});
+  overtake.AddComponent<BoxCollider>(glm::vec3(m.size.x + 2.0f, 2.0f, m.size.z + 6.0f),
+                                     glm::vec3(0.0f), true);
+  overtake.SetActive(false);
+  car.OvertakeCollider = &overtake;
+}
+
+void FillLights(const SceneObject& lights, SimpleCarController& car) {
+  car.HeadLights = lights.FindChild("HeadLights");
+  car.BrakeLights = lights.FindChild("BrakeLights");
+  car.ReverseLights = lights.FindChild("ReverseLights");
+  car.LeftLights = lights.FindChild("LeftLights");
+  car.RightLights = lights.FindChild("RightLights");
 }
 
 } // namespace
@@ -164,7 +178,10 @@ void BusTemplate::Build(SceneObject& root, const BusModel& m) {
   root.SetTag("Player");
   auto& body = root.AddComponent<RigidBody>();
   body.mass = m.mass;
-  BuildBody(root, m);
+  SceneObject& shell = BodyObject(root, m);
+  // Traffic brakes for this collider.
+  shell.SetTag("PlayerFollow");
+  shell.AddComponent<BoxCollider>(m.size);
   SceneObject& com = Child(root, "COM", m.centreOfMass);
   auto& car = root.AddComponent<SimpleCarController>();
   car.COM = &com.GetTransform();
@@ -174,19 +191,32 @@ void BusTemplate::Build(SceneObject& root, const BusModel& m) {
   car.BackToNormalTurnForce = m.BackToNormalTurnForce;
   car.Drag = m.Drag;
   car.MaxSpeed = m.MaxSpeed;
+  car.CarIndex = m.index;
   body.centerOfMassMarker = car.COM;
   BuildWheels(root, m, car);
-  BuildLights(root, m);
-  BuildCabin(root, m, car);
+  const BusLayout layout = BusLayout::For(m);
+  const Look look = BuildLook(root, shell, m, layout);
+  FillLights(*look.lights, car);
+  BuildCabin(root, m, layout, look, car);
 }
 
 void BusTemplate::BuildShowModel(SceneObject& root, const BusModel& m) {
-  AddBodyVisuals(BodyObject(root, m), m);
+  SceneObject& body = BodyObject(root, m);
   SceneObject& models = Child(root, "WheelModels");
   for (const Corner& corner : Corners(m)) {
     BuildWheelModel(models, corner, m);
   }
-  BuildLights(root, m);
+  BuildLook(root, body, m, BusLayout::For(m));
+}
+
+void BusTemplate::SetBodyColour(SceneObject& root, glm::vec3 colour) {
+  for (MeshRenderer* renderer : root.GetComponentsInChildren<MeshRenderer>(true)) {
+    for (const std::shared_ptr<Material>& material : renderer->materials) {
+      if (material != nullptr && material->name == BusParts::kPaintName) {
+        material->baseColour = glm::vec4(colour, material->baseColour.a);
+      }
+    }
+  }
 }
 
 } // namespace citybus

@@ -4,10 +4,14 @@
 #include "platform/core/Behaviour.h"
 #include "platform/physics/SuspensionSpring.h"
 
+#include <vector>
+
 namespace citybus {
 
+class Animator;
 class PhysicsWheel;
 class RigidBody;
+class SceneObject;
 class Transform;
 
 // The player's bus: drives the rear wheels through its gears, brakes, steers the front wheels
@@ -62,6 +66,16 @@ public:
   bool isGearChangedCompleted = true;
   float temp = 0.0f;
   float tempAudioMul = 0.0f;
+  // The parts the world events switch; the bus template fills them.
+  SceneObject* ReverseLights = nullptr;
+  SceneObject* BrakeLights = nullptr;
+  SceneObject* LeftLights = nullptr;
+  SceneObject* RightLights = nullptr;
+  SceneObject* HeadLights = nullptr;
+  SceneObject* OvertakeCollider = nullptr;
+  std::vector<Transform*> PickCams;
+  SceneObject* HoodCam = nullptr;
+  Animator* DoorAnimator = nullptr;
 
   void Start() override;
   void FixedUpdate() override;

@@ -1,0 +1,46 @@
+#pragma once
+
+namespace citybus {
+
+class BusCameraRig;
+class CameraLerp;
+class HoodCam;
+class PinchZoom;
+class SceneObject;
+class SimpleCarController;
+class TunnelCamSettings;
+class garageOrbit;
+
+// Fits the driving scene's views to its bus, once the bus is placed:
+// - the follow view ("MainCam") goes on a rig that trails the bus and turns after it; the
+//   camera slides back with speed (CameraLerp) and drops lower in tunnels (TunnelCamSettings,
+//   with a trigger on a kinematic body so it meets the "TunnelIn" volumes);
+// - the orbit view ("OrbitCam") goes on a rig that stands on the bus, with garageOrbit and
+//   PinchZoom: drag to turn, pinch or wheel to zoom;
+// - the bus's interior camera ("HoodCam") turns into bends (HoodCam).
+// The station cameras ("PickCams") come with the bus. Which camera is enabled stays the camera
+// switch's business: nothing here enables or disables a Camera.
+class DrivingCameras {
+public:
+  struct Attached {
+    BusCameraRig* followRig = nullptr;
+    CameraLerp* lerp = nullptr;
+    TunnelCamSettings* tunnel = nullptr;
+    BusCameraRig* orbitRig = nullptr;
+    garageOrbit* orbit = nullptr;
+    PinchZoom* pinch = nullptr;
+    HoodCam* hood = nullptr;
+  };
+
+  // Follow view: this far up from the road, and this far behind the bus's tail at rest.
+  static constexpr float kFollowHeight = 3.6f;
+  static constexpr float kFollowBehindTail = 7.0f;
+  static constexpr float kFollowPitch = 11.0f;
+  static constexpr int kSlideBack = 4;
+  static constexpr float kOrbitCentreHeight = 1.6f;
+
+  // Call once per bus; a second call for the same cameras changes nothing and logs why.
+  static Attached Attach(SceneObject& mainCam, SceneObject& orbitCam, SimpleCarController& bus);
+};
+
+} // namespace citybus
