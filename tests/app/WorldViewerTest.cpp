@@ -1,6 +1,7 @@
 // The world viewer: its free camera, its viewpoints through the script command `view`, the
 // --weather option, and what its pictures show.
 #include "app/WorldViewer.h"
+
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/HeadlessInput.h"
@@ -10,6 +11,7 @@
 #include "world/WorldInfo.h"
 
 #include <SDL_scancode.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -98,18 +100,16 @@ TEST(WorldViewerProgramTest, ScriptsJumpBetweenViewpointsAndAnUnknownOneFails) {
   EXPECT_EQ(ok.exitCode, 0) << ok.err;
 
   testing::WriteFile(script, "wait 1\nview harbour-lighthouse\nquit\n");
-  const ProgramResult unknown = RunProgram(
-      {"--headless", "--data-dir", data.Path().string(), "--scene", "Highway", "--script",
-       script.string()},
-      options);
+  const ProgramResult unknown = RunProgram({"--headless", "--data-dir", data.Path().string(),
+                                            "--scene", "Highway", "--script", script.string()},
+                                           options);
   EXPECT_EQ(unknown.exitCode, 3);
   EXPECT_THAT(unknown.err, HasSubstr("no viewpoint named \"harbour-lighthouse\""));
 
   testing::WriteFile(script, "wait 1\nview junction\nquit\n");
-  const ProgramResult noViewer = RunProgram(
-      {"--headless", "--data-dir", data.Path().string(), "--scene", "Fixture", "--script",
-       script.string()},
-      options);
+  const ProgramResult noViewer = RunProgram({"--headless", "--data-dir", data.Path().string(),
+                                             "--scene", "Fixture", "--script", script.string()},
+                                            options);
   EXPECT_EQ(noViewer.exitCode, 3);
   EXPECT_THAT(noViewer.err, HasSubstr("no world viewer"));
 }
@@ -127,8 +127,8 @@ protected:
                                 const std::string& weather, const TempDir& data) {
     const auto file = data.Path() / (scene + "-" + view + "-" + weather + ".png");
     const auto script = data.Path() / (view + ".txt");
-    testing::WriteFile(script, "wait 1\nview " + view + "\nframes 3\nscreenshot " +
-                                   file.string() + "\nframes 3\nquit\n");
+    testing::WriteFile(script, "wait 1\nview " + view + "\nframes 3\nscreenshot " + file.string() +
+                                   "\nframes 3\nquit\n");
     ProgramOptions options;
     options.wrapper = "xvfb-run";
     options.xvfbScreen = "1280x720x24";
@@ -153,14 +153,19 @@ TEST_F(WorldPictureTest, DayViewsShowSkyAboveAndRoadBelowAndNightIsDarker) {
     const char* scene;
     const char* view;
   };
-  for (const Shot shot : {Shot{"City", "junction"}, Shot{"City", "station"},
-                          Shot{"Highway", "highway"}}) {
+  for (const Shot shot :
+       {Shot{"City", "junction"}, Shot{"City", "station"}, Shot{"Highway", "highway"}}) {
     SCOPED_TRACE(shot.view);
     const testing::Picture day = Shoot(shot.scene, shot.view, "day", data);
     ASSERT_TRUE(day.Loaded());
-    // A blue sky at the top middle, and mostly the dark grey of asphalt along the bottom.
-    const glm::vec3 sky = day.Around(640, 20, 8);
-    EXPECT_GT(sky.b, sky.r + 30.0f);
+    // A blue sky somewhere along the top (the station's view has a block in the middle), and
+    // mostly the dark grey of asphalt along the bottom.
+    float bluest = -255.0f;
+    for (int x = 20; x < 1260; x += 40) {
+      const glm::vec3 sky = day.Around(x, 20, 8);
+      bluest = std::max(bluest, sky.b - sky.r);
+    }
+    EXPECT_GT(bluest, 30.0f);
     const int asphalt = day.Count(400, 660, 880, 716, [](glm::vec3 c) {
       return testing::Brightness(c) < 100.0f && std::abs(c.r - c.b) < 20.0f &&
              std::abs(c.g - c.b) < 20.0f;
