@@ -1,8 +1,9 @@
 // The worlds' figures, one "FIGURE VALUE" a line: build times of the city and the highway, the
 // frame time, draw calls and triangles along a scripted flight through the city in a 1280 x 720
 // window, one physics step with the city's colliders and a bus, and the peak resident memory.
-// There is no bake cache yet, so the warm and the cold city builds both build from nothing: the
-// cold one is the first build of the process, the warm one the median of the next three.
+// Each build is dressed in the weather looks, as the viewer and the drive dress it. The cold city
+// build is the first of the process and bakes the lightmaps when the bake cache is empty (run
+// with a fresh XDG_CACHE_HOME); the warm one is the median of the next three, which load them.
 #include "app/GameScenes.h"
 #include "app/WorldViewer.h"
 #include "app/WorldViewerScene.h"
@@ -21,6 +22,8 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
+#include "presentation/WeatherLook.h"
+#include "presentation/WorldLookInput.h"
 #include "world/Worlds.h"
 
 #include <algorithm>
@@ -53,11 +56,8 @@ double BuildOnce(bool highway) {
   double took = 0.0;
   engine.Scenes().Register(4, "World", [&](Scene& scene) {
     const auto start = Clock::now();
-    if (highway) {
-      BuildHighway(scene, kData, 1);
-    } else {
-      BuildCity(scene, kData, 1);
-    }
+    SceneObject& root = highway ? BuildHighway(scene, kData, 1) : BuildCity(scene, kData, 1);
+    WeatherLook::Apply(scene, root, WorldLookInput::From(root, 1), LookData::Load(kData));
     took = Seconds(start);
   });
   engine.Scenes().LoadScene(4);

@@ -34,6 +34,17 @@ glm::vec2 WorldPalette::FacadeTile(int style) {
   return {3.0f * static_cast<float>(look.columns), 3.3f * static_cast<float>(look.floors)};
 }
 
+FacadeStyle WorldPalette::FacadeStyleOf(int style) {
+  const FacadeLook& look = kLooks[style % kFacades];
+  FacadeStyle facade;
+  facade.columns = look.columns;
+  facade.floors = look.floors;
+  facade.wall = look.wall;
+  facade.glass = look.glass;
+  facade.frame = look.frame;
+  return facade;
+}
+
 void WorldPalette::Add(const std::string& name, SurfaceKind kind, glm::vec3 colour) {
   auto material = std::make_shared<citybus::Material>(glm::vec4(colour, 1.0f));
   material->name = name;
@@ -52,20 +63,14 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
   Alias("plaza", "paving");
   Add("kerbstone", SurfaceKind::Kerb, {0.80f, 0.80f, 0.78f});
   for (int i = 0; i < kFacades; ++i) {
-    const FacadeLook& look = kLooks[i];
-    FacadeStyle style;
-    style.columns = look.columns;
-    style.floors = look.floors;
-    style.wall = look.wall;
-    style.glass = look.glass;
-    style.frame = look.frame;
+    const FacadeStyle style = FacadeStyleOf(i);
     const std::string name = "facade" + std::to_string(i);
     Add(name, SurfaceKind::Facade, {1.0f, 1.0f, 1.0f});
     MaterialOf(name)->texture =
         ProceduralTextures::WindowGrid(style, s * 31 + static_cast<unsigned>(i));
     // Dark by day; the night look turns the glow up.
     MaterialOf(name)->emissiveMap =
-        ProceduralTextures::WindowLights(style, 0.45f, s * 37 + static_cast<unsigned>(i));
+        ProceduralTextures::WindowLights(style, 0.45f, FacadeLightsSeed(seed, i));
   }
   Add("stone", SurfaceKind::Facade, {0.82f, 0.78f, 0.70f});
   const glm::u8vec4 shopColours[] = {{40, 90, 120, 255}, {150, 50, 44, 255}, {60, 120, 70, 255}};

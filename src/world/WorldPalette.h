@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Material.h"
+#include "platform/render/ProceduralTextures.h"
 #include "world/SurfaceKind.h"
 
 #include <cstdint>
@@ -35,6 +36,11 @@ public:
   // Façade styles: "facade0".."facade5"; their window tiles in metres (across, up).
   static constexpr int kFacades = 6;
   static glm::vec2 FacadeTile(int style);
+  // A façade style's window grid and the seed its lit windows were drawn with.
+  static FacadeStyle FacadeStyleOf(int style);
+  static std::uint64_t FacadeLightsSeed(std::uint32_t seed, int style) {
+    return static_cast<std::uint64_t>(seed) * 37 + static_cast<unsigned>(style);
+  }
 
 private:
   void Add(const std::string& name, SurfaceKind kind, glm::vec3 colour);

@@ -1,0 +1,213 @@
+// The real city in the three weather looks, drawn by the program in a 1280 x 720 window under
+// Xvfb from the junction viewpoint, and checked by its pixels for what a player would see.
+#include "app/WorldViewerScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
+#include "support/Picture.h"
+#include "support/ProgramRun.h"
+#include "world/WorldInfo.h"
+#include "world/Worlds.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace citybus {
+namespace {
+
+using testing::Brightness;
+using testing::Picture;
+
+constexpr glm::ivec2 kScreen{1280, 720};
+const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
+// The program's seed when none is given.
+constexpr std::uint32_t kSeed = 1;
+
+float Saturation(glm::vec3 c) {
+  return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+float Mean(const Picture& p, int y0, int y1) {
+  double sum = 0.0;
+  int count = 0;
+  for (int y = y0; y < y1; y += 4) {
+    for (int x = 0; x < p.width; x += 4) {
+      sum += Brightness(p.At(x, y));
+      ++count;
+    }
+  }
+  return static_cast<float>(sum / count);
+}
+
+// The city's lamps and its junction viewpoint, from the same build the program makes.
+struct CityLayout {
+  CityLayout() {
+    engine.Services().render = &render;
+    engine.Services().physics = &physics;
+    engine.SetPhysics(&physics);
+    engine.Scenes().Register(4, "City", [this](Scene& scene) {
+      const WorldInfo& info = *BuildCity(scene, kData, kSeed).GetComponent<WorldInfo>();
+      view = *info.FindViewpoint("junction");
+      lights = info.lights;
+    });
+    engine.Scenes().LoadScene(4);
+    engine.RunFrame(1.0 / 60.0);
+  }
+  // Where a world point shows in the pictures, if in front of the camera.
+  std::optional<glm::ivec2> OnScreen(const glm::vec3& world) const {
+    const glm::mat4 eye = glm::lookAtLH(view.eye, view.target, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 lens =
+        glm::perspectiveLH_NO(glm::radians(60.0f), static_cast<float>(kScreen.x) / kScreen.y, 0.3f,
+                              WorldViewerScene::kFarClip);
+    const glm::vec4 clip = lens * eye * glm::vec4(world, 1.0f);
+    if (clip.w <= 0.0f) {
+      return std::nullopt;
+    }
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    const glm::ivec2 at{static_cast<int>((ndc.x * 0.5f + 0.5f) * kScreen.x),
+                        static_cast<int>((0.5f - ndc.y * 0.5f) * kScreen.y)};
+    constexpr int kEdge = 12;
+    if (at.x < kEdge || at.y < kEdge || at.x >= kScreen.x - kEdge || at.y >= kScreen.y - kEdge) {
+      return std::nullopt;
+    }
+    return at;
+  }
+  Engine engine;
+  RenderWorld render;
+  PhysicsWorld physics;
+  Viewpoint view;
+  WorldLights lights;
+};
+
+class WorldLookPictureTest : public ::testing::Test {
+public:
+  static void SetUpTestSuite() {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
+      return;
+    }
+    testing::TempDir dir;
+    const auto script = dir.Path() / "junction.txt";
+    for (const char* look : {"day", "night", "snow"}) {
+      const std::string file = (dir.Path() / (std::string(look) + ".png")).string();
+      testing::WriteFile(script, "wait 1\nview junction\nframes 3\nscreenshot " + file +
+                                     "\nframes 2\nquit\n");
+      testing::ProgramOptions options;
+      options.wrapper = "xvfb-run";
+      options.xvfbScreen = "1280x720x24";
+      // One cache for the three runs: the first bakes, the others load.
+      options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"},
+                             {"XDG_CACHE_HOME", (dir.Path() / "cache").string()}};
+      const testing::ProgramResult run =
+          testing::RunProgram({"--data-dir", dir.Path().string(), "--scene", "City", "--weather",
+                               look, "--fixed-dt", "0.1", "--script", script.string()},
+                              options);
+      Logs()[look] = run.err;
+      Pictures().emplace(look, Picture::Load(file));
+    }
+  }
+  void SetUp() override {
+    if (Pictures().empty()) {
+      GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    for (const char* look : {"day", "night", "snow"}) {
+      ASSERT_TRUE(Pictures().at(look).Loaded()) << look << " was not drawn:\n" << Logs()[look];
+      ASSERT_EQ(Pictures().at(look).width, kScreen.x);
+      ASSERT_EQ(Pictures().at(look).height, kScreen.y);
+    }
+  }
+  static const Picture& Get(const char* look) { return Pictures().at(look); }
+  static const CityLayout& Layout() {
+    static const CityLayout layout;
+    return layout;
+  }
+
+private:
+  static std::map<std::string, Picture>& Pictures() {
+    static std::map<std::string, Picture> pictures;
+    return pictures;
+  }
+  static std::map<std::string, std::string>& Logs() {
+    static std::map<std::string, std::string> logs;
+    return logs;
+  }
+};
+
+TEST_F(WorldLookPictureTest, EachLookHasItsSky) {
+  const glm::vec3 day = Get("day").Around(640, 20, 8);
+  const glm::vec3 night = Get("night").Around(640, 20, 8);
+  const glm::vec3 snow = Get("snow").Around(640, 20, 8);
+  EXPECT_GT(day.b, day.r + 40.0f) << "day: clear blue";
+  EXPECT_LT(Brightness(night), 45.0f) << "night: dark";
+  EXPECT_GE(night.b, night.r) << "night: navy, not brown";
+  EXPECT_GT(Brightness(snow), 150.0f) << "snow: pale";
+  EXPECT_LT(Saturation(snow), 30.0f) << "snow: grey overcast";
+}
+
+TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetweenThem) {
+  // Lit windows and shop fronts fill much of a city street's picture, so night is less far below
+  // day than on an open junction.
+  EXPECT_LT(Mean(Get("night"), 0, kScreen.y), Mean(Get("day"), 0, kScreen.y) * 0.8f);
+  // Each visible lamp's pool on the ground against the ground halfway to its nearest neighbour.
+  const std::vector<LampPlan>& lamps = Layout().lights.lamps;
+  int pools = 0;
+  int brighter = 0;
+  float dayRatio = 0.0f;
+  float nightRatio = 0.0f;
+  for (const LampPlan& lamp : lamps) {
+    const glm::vec3 under{lamp.head.x, lamp.base.y, lamp.head.z};
+    const float distance = glm::length(under - Layout().view.eye);
+    if (distance < 8.0f || distance > 80.0f) {
+      continue;
+    }
+    const LampPlan* next = nullptr;
+    for (const LampPlan& other : lamps) {
+      const float apart = glm::length(other.head - lamp.head);
+      if (&other != &lamp && apart > 10.0f &&
+          (next == nullptr || apart < glm::length(next->head - lamp.head))) {
+        next = &other;
+      }
+    }
+    const glm::vec3 between = (under + glm::vec3(next->head.x, lamp.base.y, next->head.z)) * 0.5f;
+    const auto pool = Layout().OnScreen(under);
+    const auto gap = Layout().OnScreen(between);
+    if (!pool || !gap || glm::length(glm::vec2(*pool - *gap)) < 20.0f) {
+      continue;
+    }
+    ++pools;
+    const float lit = Brightness(Get("night").Around(pool->x, pool->y, 5));
+    const float dark = Brightness(Get("night").Around(gap->x, gap->y, 5));
+    brighter += lit > dark * 1.4f + 5.0f ? 1 : 0;
+    // By day the same two spots are much alike: the difference at night is the lamp's.
+    dayRatio += (Brightness(Get("day").Around(pool->x, pool->y, 5)) + 1.0f) /
+                (Brightness(Get("day").Around(gap->x, gap->y, 5)) + 1.0f);
+    nightRatio += (lit + 1.0f) / (dark + 1.0f);
+  }
+  ASSERT_GE(pools, 2) << "too few lamps in view";
+  EXPECT_GE(brighter * 2, pools) << brighter << " of " << pools << " pools stand out";
+  EXPECT_GT(nightRatio, dayRatio * 1.3f)
+      << "night " << nightRatio / pools << ", day " << dayRatio / pools;
+}
+
+TEST_F(WorldLookPictureTest, SnowLiesWhiteOnTheGround) {
+  // Snow in the street's shade is a pale blue-grey; asphalt and paving are darker and greyer.
+  auto white = [](const Picture& p) {
+    return p.Count(0, kScreen.y / 2, kScreen.x, kScreen.y,
+                   [](glm::vec3 c) { return Brightness(c) > 130.0f && Saturation(c) < 50.0f; });
+  };
+  const int snow = white(Get("snow"));
+  const int day = white(Get("day"));
+  EXPECT_GT(snow, kScreen.x * kScreen.y / 2 / 10) << "a tenth of the lower half white";
+  EXPECT_GT(snow, day * 3) << "snow " << snow << ", day " << day;
+  EXPECT_GT(Mean(Get("snow"), kScreen.y * 2 / 3, kScreen.y),
+            Mean(Get("day"), kScreen.y * 2 / 3, kScreen.y) + 40.0f);
+}
+
+} // namespace
+} // namespace citybus
