@@ -22,6 +22,8 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
+#include "presentation/WeatherLook.h"
+#include "presentation/WorldLookInput.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -112,8 +114,14 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
 
   const int mode = AdsManager::Instance != nullptr ? AdsManager::Instance->Mode : 0;
   const DrivingTestWorld::Roots world = BuildWorld(scene, contentDir, choice, seed, mode);
-  SetLook(engine, weather);
-  BuildSun(scene, weather);
+  if (choice == World::Test) {
+    SetLook(engine, weather);
+    BuildSun(scene, weather);
+  } else {
+    // The city or the highway in the weather's look: baked light, sky, light rig, materials.
+    SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
+    WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), LookData::Load(contentDir));
+  }
   co_yield 0.5f;
 
   // Creation order is waking order: the sound and GamePlay are published before the level

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/RenderWorld.h"
@@ -16,6 +17,7 @@
 #include "platform/services/Device.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Slider.h"
+#include "presentation/LookFog.h"
 
 #include <algorithm>
 #include <array>
@@ -182,8 +184,12 @@ void GamePlay::SetUpPickAndDrop() {
 }
 
 void GamePlay::ApplyFog() {
-  if (RenderWorld* world = GetEngine().Services().render) {
-    world->fog.enabled = level % 2 == 1;
+  const bool foggy = level % 2 == 1;
+  // The weather's look knows its fog's colour and reach; without one only the switch changes.
+  if (LookFog* fog = Object().GetScene().FindObjectOfType<LookFog>()) {
+    fog->SetFog(foggy);
+  } else if (RenderWorld* world = GetEngine().Services().render) {
+    world->fog.enabled = foggy;
   }
 }
 

@@ -129,8 +129,8 @@ protected:
   }
 
   ProgramResult Run(std::vector<std::string> args) {
-    args.insert(args.end(),
-                {"--headless", "--data-dir", data.Path().string(), "--fixed-dt", "0.02"});
+    args.insert(args.end(), {"--headless", "--data-dir", data.Path().string(), "--fixed-dt", "0.02",
+                             "--test-world"});
     return RunProgram(args);
   }
 

@@ -33,12 +33,22 @@ protected:
                      std::vector<std::string> extra = {}) {
     const auto file = data.Path() / "walk.txt";
     WriteFile(file, script);
-    std::vector<std::string> args{"--headless", "--data-dir",  data.Path().string(),
-                                  "--script",   file.string(), "--fixed-dt",
-                                  dt,           "--test-world"};
+    std::vector<std::string> args{"--headless",
+                                  "--data-dir",
+                                  data.Path().string(),
+                                  "--script",
+                                  file.string(),
+                                  "--fixed-dt",
+                                  dt};
+    if (testWorld) {
+      args.push_back("--test-world");
+    }
     args.insert(args.end(), extra.begin(), extra.end());
     return RunProgram(args);
   }
+
+  // Most walks drive on the small test world, whose distances they know.
+  bool testWorld = true;
 
   std::vector<nlohmann::json> Events(const std::string& kind) {
     std::vector<nlohmann::json> events;
@@ -171,6 +181,25 @@ quit
   ASSERT_EQ(fails.size(), 1u) << ReadFile(data.Path() / "analytics.jsonl");
   EXPECT_EQ(fails[0]["name"], "LongRoute");
   EXPECT_EQ(fails[0]["number"], 1);
+}
+
+TEST_F(DriveScriptTest, TheLongRouteDrivesOnTheRealHighway) {
+  SeedPrefs(kReturning);
+  testWorld = false;
+  // On its lane from the spawn point, the bus drives ten seconds without touching anything.
+  const ProgramResult run = Play(R"(frames 10
+expect scene 2
+expect active Highway
+expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "09:59"
+key down Up
+wait 10
+key up Up
+expect text Canvas/GamePlayCanvas/CrashPanel/Crash "0/10"
+expect inactive Canvas/RevivePanel
+quit
+)",
+                                 "0.05", {"--scene", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST_F(DriveScriptTest, ARevivedLevelJumpsFromOneFortyToFourThirtyNine) {

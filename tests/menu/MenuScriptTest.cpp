@@ -36,8 +36,9 @@ protected:
   ProgramResult Play(const std::string& script) {
     const auto file = data.Path() / "walk.txt";
     WriteFile(file, script);
+    // The drive these walks reach runs on the small test world: the walks are about the menu.
     return RunProgram({"--headless", "--data-dir", data.Path().string(), "--script", file.string(),
-                       "--fixed-dt", "0.02"});
+                       "--fixed-dt", "0.02", "--test-world"});
   }
 
   std::vector<nlohmann::json> AnalyticsEvents() {
