@@ -5,6 +5,7 @@
 #include "ads/AdsManager.h"
 #include "audio/AudioManager.h"
 #include "boot/SavedKeys.h"
+#include "boot/SavedValues.h"
 #include "bus/SimpleCarController.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
@@ -109,7 +110,8 @@ void GamePlay::OnDestroy() {
 
 void GamePlay::Start() {
   PreferenceStore& prefs = Prefs();
-  Control_Index = prefs.GetInt(SavedKeys::ControlIndex);
+  // A scheme the game does not have reads as the paddles, as in the settings panel.
+  Control_Index = SavedValues::ControlIndex(prefs);
   SetAudioPause(GetEngine(), prefs.GetInt(SavedKeys::SoundEnabled, 1) != 1);
   if (FuelBar != nullptr) {
     FuelBar->SetValue(kFullFuel);
