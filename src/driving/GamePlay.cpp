@@ -421,40 +421,36 @@ void GamePlay::LoadScene(int buildIndex) {
 
 void GamePlay::MainMenu() {
   Log::Game("MainMenu");
-  EngineOff();
-  if (Sound() != nullptr) {
-    Sound()->ToggleAmbient(false);
-  }
+  SilenceDrive();
   GameClock().SetTimeScale(1.0f);
-  Show(Loading, true);
-  LoadScene(kMenuScene);
-  Prefs().SetInt(SavedKeys::CameFromScene, 0);
-  Show(NoTouchPanel, true);
+  LeaveForMenu(0);
 }
 
 void GamePlay::ChallangeMenu() {
-  EngineOff();
-  if (Sound() != nullptr) {
-    Sound()->ToggleAmbient(false);
-  }
+  SilenceDrive();
   GameClock().SetTimeScale(1.0f);
-  Show(Loading, true);
-  LoadScene(kMenuScene);
-  Prefs().SetInt(SavedKeys::CameFromScene, 4);
-  Show(NoTouchPanel, true);
+  LeaveForMenu(4);
 }
 
 void GamePlay::PausePanelMainMenu() {
+  SilenceDrive();
+  if (AdsManager::Instance != nullptr) {
+    AdsManager::Instance->ShowInterstitial();
+  }
+  LeaveForMenu(0);
+}
+
+void GamePlay::SilenceDrive() {
   EngineOff();
   if (Sound() != nullptr) {
     Sound()->ToggleAmbient(false);
   }
-  if (AdsManager::Instance != nullptr) {
-    AdsManager::Instance->ShowInterstitial();
-  }
+}
+
+void GamePlay::LeaveForMenu(int cameFrom) {
   Show(Loading, true);
   LoadScene(kMenuScene);
-  Prefs().SetInt(SavedKeys::CameFromScene, 0);
+  Prefs().SetInt(SavedKeys::CameFromScene, cameFrom);
   Show(NoTouchPanel, true);
 }
 

@@ -205,6 +205,10 @@ private:
   void ShowFailPanel();
   void SendFailEvent();
   void LoadScene(int buildIndex);
+  // The engine and the ambience off, before a way out of the drive.
+  void SilenceDrive();
+  // Back to the menu behind the loading overlay, opening the list cameFrom names.
+  void LeaveForMenu(int cameFrom);
   void EngineOff();
   void ShowPauseOn(bool shown);
   void SwitchControl();
