@@ -15,6 +15,7 @@ class Label;
 class Slider;
 class SimpleCarController;
 class SteeringWheel;
+class Transform;
 
 // The driving scene's controller: the level's clock, collisions, pause, fail, revive and finish
 // and every way out of the level (GamePlay.cpp); the rewards of the result panels and the
@@ -85,6 +86,9 @@ public:
   // What the mode controllers hand in: the route controller takes each station stop
   // (BusStationReached), the challenge controller the reward of the challenge being played.
   std::function<void()> busStationReached;
+  // The station the route asks for next (none outside pick and drop, or once the route is
+  // served): the arrow, the screen marker and the minimap point to it.
+  Transform* nextStation = nullptr;
   int ChallengeReward = 0;
   // The traffic pool's spawns per trigger, set when the pool is in the scene.
   std::function<void(int)> setSpawnsOnTrigger;
