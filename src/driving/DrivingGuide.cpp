@@ -69,6 +69,7 @@ WorldToScreenPoint& BuildMarker(SceneObject& hud, SceneObject& canvas) {
 Minimap& BuildMinimap(SceneObject& hud, const WorldInfo* world) {
   SceneObject& map = Widget(hud, "Minimap", {1.0f, 1.0f}, {340, 340}, {-20, -20});
   auto& minimap = map.AddComponent<Minimap>();
+  minimap.range = DrivingGuide::kMapRange;
   if (world != nullptr && world->lanes != nullptr) {
     minimap.input.roads = MinimapRoute::Streets(*world->lanes);
   }

@@ -24,6 +24,8 @@ class WorldToScreenPoint;
 // there is none.
 class DrivingGuide : public Behaviour {
 public:
+  // Metres from the bus to each edge of the map: a few blocks each way.
+  static constexpr float kMapRange = 250.0f;
   // Metres the bus may stray from the drawn way before a new way is looked for.
   static constexpr float kOffRoute = 15.0f;
   // Seconds between two searches while the bus is off the way.
