@@ -5,6 +5,7 @@
 #include "bus/BusCatalogue.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
+#include "driving/ChallengeObjects.h"
 #include "driving/DriverKeys.h"
 #include "driving/DrivingHud.h"
 #include "driving/DrivingPanels.h"
@@ -145,6 +146,8 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
 
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
   BuildLevelInitializer(scene, catalogue, garage, world);
+  ChallengeObjects::Build(scene, game, contentDir,
+                          world.city != nullptr ? world.city : world.highway);
 }
 
 } // namespace citybus
