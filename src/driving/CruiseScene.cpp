@@ -7,6 +7,7 @@
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
 #include "bus/SimpleCarController.h"
+#include "driving/CruiseReadout.h"
 #include "driving/CruiseSound.h"
 #include "driving/DrivingViews.h"
 #include "menu/GarageData.h"
@@ -61,7 +62,7 @@ void BuildLoading(SceneObject& canvas) {
   loading.SetActive(false);
 }
 
-void BuildCanvases(Scene& scene, Endless& endless) {
+Label& BuildCanvases(Scene& scene, Endless& endless) {
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
   // Built first: the first object tagged "Player" is the control canvas.
@@ -91,6 +92,10 @@ void BuildCanvases(Scene& scene, Endless& endless) {
   AddImage(hint, kPanel, "panel").raycastTarget = false;
   AddText(hint, "Text", "Up / Down drive and brake   Left / Right steer", 36.0f, {0.5f, 0.5f},
           {980, 70});
+  SceneObject& speed = Widget(controls, "SpeedPanel", {0.0f, 1.0f}, {220, 120}, {160, -20});
+  AddImage(speed, kPanel, "panel").raycastTarget = false;
+  AddText(speed, "Caption", "SPEED", 24.0f, {0.5f, 0.0f}, {200, 30}, {0, 6});
+  return AddText(speed, "Speed_txt", "0", 64.0f, {0.5f, 0.5f}, {200, 80}, {0, 8});
 }
 
 SceneObject& BuildBus(Scene& scene, const std::filesystem::path& contentDir,
@@ -141,7 +146,9 @@ SceneBuild CruiseScene::Build(Scene& scene, std::filesystem::path contentDir, st
   SceneObject& controller = scene.CreateObject("Endless");
   Endless& endless = controller.AddComponent<Endless>();
   controller.AddComponent<CruiseSound>();
-  BuildCanvases(scene, endless);
+  auto& readout = controller.AddComponent<CruiseReadout>();
+  readout.car = bus.GetComponent<SimpleCarController>();
+  readout.speed = &BuildCanvases(scene, endless);
 }
 
 } // namespace citybus

@@ -14,7 +14,7 @@ class Scene;
 // driving hints; its game canvas ("UI") the pause, fail and complete panels and the loading bar
 // in the order Endless expects:
 //
-//   Canvas/ControlCanvas: Pause, Hint
+//   Canvas/ControlCanvas: Pause, Hint, SpeedPanel/Speed_txt
 //   Canvas/GameCanvas: 0 PausePanel {Title, Resume, Restart, Menu}, 1 FailPanel {Title, Restart,
 //     Menu}, 2 CompletePanel {Title, Next, Restart, Menu}, 3 Title, 4 Loading {Bar, Text, Percent}
 class CruiseScene {

@@ -64,6 +64,7 @@ expect inactive Canvas/GameCanvas/PausePanel
 key down Up
 wait 3
 key up Up
+expect interactable Canvas/ControlCanvas/Pause
 tap Canvas/ControlCanvas/Pause
 frames 2
 expect active Canvas/GameCanvas/PausePanel
