@@ -7,7 +7,9 @@
 #include "platform/ui/Label.h"
 #include "support/ProgramRun.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace citybus {
 namespace {
@@ -40,17 +42,38 @@ TEST(EndlessTest, TheBarIsFullAtNineTenthsAndTheTextJumpsToAHundred) {
 
 class CruiseRunTest : public ::testing::Test {
 protected:
-  ProgramResult Play(const std::string& script) {
+  ProgramResult Play(const std::string& script, bool fromTheMenu = false) {
     {
       auto prefs = PreferenceStore::Open(data.Path() / "prefs.sqlite3");
       prefs->SetInt("FirstTimePlay", 1);
-      prefs->SetInt("CameFromScene", 4);
       prefs->Save();
     }
     const auto file = data.Path() / "cruise.txt";
     WriteFile(file, script);
-    return RunProgram({"--headless", "--data-dir", data.Path().string(), "--script", file.string(),
-                       "--fixed-dt", "0.05", "--scene", "Cruise"});
+    std::vector<std::string> args{"--headless", "--data-dir",  data.Path().string(),
+                                  "--script",   file.string(), "--fixed-dt",
+                                  "0.05"};
+    if (!fromTheMenu) {
+      args.insert(args.end(), {"--scene", "Cruise"});
+    }
+    return RunProgram(args);
+  }
+  // How many times the boot scene ran: each boot reports the app's version first.
+  int Boots() const {
+    std::ifstream in(data.Path() / "analytics.jsonl");
+    std::string version;
+    int boots = 0;
+    for (std::string line; std::getline(in, line);) {
+      const nlohmann::json event = nlohmann::json::parse(line);
+      if (event["kind"] != "custom") {
+        continue;
+      }
+      if (version.empty()) {
+        version = event["name"];
+      }
+      boots += event["name"] == version ? 1 : 0;
+    }
+    return boots;
   }
   TempDir data;
 };
@@ -80,12 +103,13 @@ tap Canvas/GameCanvas/PausePanel/Menu
 frames 1
 expect active Canvas/GameCanvas/Loading
 wait 3
-# the boot ran again: it writes CameFromScene 0, and goes on to the menu, not the cruise
+# through the boot, which goes on to the menu this time, not to the cruise
 expect scene 1
-expect pref CameFromScene 0
+expect active Canvas/MainMenuPanel
 quit
 )");
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  EXPECT_EQ(Boots(), 2);
 }
 
 TEST_F(CruiseRunTest, RestartReloadsTheCruiseBehindTheBar) {
@@ -103,6 +127,23 @@ expect inactive Canvas/GameCanvas/PausePanel
 expect active Canvas/ControlCanvas
 quit
 )");
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+}
+
+TEST_F(CruiseRunTest, TheModeSelectionsCruiseButtonLoadsTheCruise) {
+  const ProgramResult run = Play(R"(frames 40
+expect scene 1
+tap Canvas/MainMenuPanel/Side/Play
+wait 0.6
+tap Canvas/ModeSelectionPanel/Cruise
+frames 1
+expect active Canvas/LoadingPanel
+wait 3
+expect scene 8
+expect active Canvas/ControlCanvas
+quit
+)",
+                                 true);
   ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
 }
 
