@@ -35,6 +35,7 @@ void TrafficRuleWatcher::Start() {
 }
 
 void TrafficRuleWatcher::FindLines() {
+  lines_.clear();
   for (SceneObject* object : Scenes().FindAllWithTag("Signal")) {
     auto* signal = object->GetComponent<TrafficSignal>();
     auto* box = object->GetComponent<BoxCollider>();

@@ -39,6 +39,9 @@ public:
   static std::string NoticeText(TrafficRule rule, int limit);
   // Counts a break: the counter, the log and the notice.
   void Count(TrafficRule rule, int limit);
+  // The signal lines of the scene ("Signal" triggers with a TrafficSignal and a box), found at
+  // the start; again after lines are added.
+  void FindLines();
 
 private:
   struct Line {
@@ -46,7 +49,6 @@ private:
     BoxCollider* box;
     bool inside = false;
   };
-  void FindLines();
   void CheckLines(const glm::vec3& position, const glm::vec3& travel);
   void HideNotice();
 

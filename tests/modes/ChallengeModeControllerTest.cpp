@@ -6,9 +6,11 @@
 #include "driving/DrivingFixture.h"
 #include "modes/OverTakeCounter.h"
 #include "modes/TrafficRuleWatcher.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SteeringWheel.h"
+#include "traffic/TrafficSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +220,57 @@ TEST_F(ChallengeModeControllerTest, TheMissionDisplayAndTheNoticeKeepClearOnEver
           EXPECT_FALSE(Overlap(*own, *rect)) << object->Path();
         }
       }
+    }
+    TearDown();
+  }
+}
+
+} // namespace
+} // namespace citybus
+
+namespace citybus {
+namespace {
+
+// A signal line 12 m ahead of the bus across its road, holding traffic that travels the way
+// `held` points.
+void SignalAhead(Scene& scene, const Transform& bus, glm::vec3 held, bool red) {
+  SceneObject& line = scene.CreateObject("TestLine_Signal");
+  line.SetTag("Signal");
+  const glm::vec3 up = -glm::normalize(held);
+  const glm::vec3 worldUp{0, 1, 0};
+  const glm::vec3 right = glm::cross(up, worldUp);
+  line.GetTransform().SetPosition(bus.Position() + bus.Forward() * 12.0f);
+  line.GetTransform().SetRotation(glm::quat_cast(glm::mat3(right, up, worldUp)));
+  line.AddComponent<BoxCollider>(glm::vec3(10.0f, 3.0f, 4.0f), glm::vec3(0.0f), true);
+  line.AddComponent<TrafficSignal>().IsRed = red;
+}
+
+TEST_F(ChallengeModeControllerTest, DrivingThroughASignalLineCountsOnlyARedOneItHolds) {
+  const struct {
+    const char* name;
+    bool red;
+    bool holdsTheBusWay;
+    int breaks;
+  } cases[] = {{"red, holding the bus's way", true, true, 1},
+               {"green, holding the bus's way", false, true, 0},
+               {"red, holding the other way", true, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drive(2);
+    const Transform& pose = bus->Object().GetTransform();
+    SignalAhead(*engine->Scenes().ActiveScene(), pose,
+                c.holdsTheBusWay ? pose.Forward() : -pose.Forward(), c.red);
+    auto* watcher = Find("TrafficRules")->GetComponent<TrafficRuleWatcher>();
+    ASSERT_NE(watcher, nullptr);
+    watcher->FindLines();
+    const glm::vec3 start = pose.Position();
+    game->Accelerate = true;
+    Seconds(5.0);
+    game->Accelerate = false;
+    ASSERT_GT(glm::length(pose.Position() - start), 16.0f) << "the bus did not pass the line";
+    EXPECT_EQ(game->trafficRulesBreakAmountDone, c.breaks);
+    if (c.breaks > 0) {
+      EXPECT_EQ(Text("Canvas/GamePlayCanvas/RuleNotice/Text"), "RED LIGHT PASSED");
     }
     TearDown();
   }
