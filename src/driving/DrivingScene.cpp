@@ -24,6 +24,7 @@
 #include "platform/ui/Canvas.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/TrafficScene.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -145,6 +146,12 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
 
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
   BuildLevelInitializer(scene, catalogue, garage, world);
+  if (choice != World::Test) {
+    // The world's traffic, started round the bus by the level set-up.
+    SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
+    TrafficScene::Wire(scene, root, seed,
+                       *scene.Find("LevelInitializer")->GetComponent<LevelInitializer>(), game);
+  }
 }
 
 } // namespace citybus
