@@ -28,6 +28,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -47,6 +49,15 @@ public:
   void OnCollisionEnter(const Collision& collision) override {
     if (collision.object != nullptr && collision.object->Tag() == "TrafficVehicle") {
       ++crashes;
+      if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr) {
+        const auto* self = Object().GetComponent<Vehicle_TrafficHandler>();
+        const glm::vec3 p = GetTransform().Position();
+        std::cerr << "crash t=" << GetEngine().GetClock().Time() << " " << Object().Name() << " at "
+                  << p.x << "," << p.z << " v=" << self->CurrentSpeed
+                  << " node=" << (self->CurrentNode ? self->CurrentNode->Object().Name() : "-")
+                  << " with " << collision.object->Parent()->Name() << " rel="
+                  << glm::length(collision.relativeVelocity) << "\n";
+      }
     }
   }
   void OnTriggerExit(Collider& other) override {
@@ -253,9 +264,13 @@ void Cost(int cars) {
 } // namespace
 } // namespace citybus
 
-int main() {
+int main(int argc, char** argv) {
   citybus::Log::Configure("warn", {});
-  citybus::LivingCity();
+  // --cost-only skips the ten-minute drive.
+  const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost-only";
+  if (!costOnly) {
+    citybus::LivingCity();
+  }
   for (int cars : {5, 10, 20, 40}) {
     citybus::Cost(cars);
   }

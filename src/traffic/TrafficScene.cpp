@@ -24,12 +24,31 @@ void PlaceBikes(SceneObject& group, const WorldInfo& info, Random& random) {
   }
 }
 
-void PlaceOvertakers(SceneObject& group, const WorldInfo& info, Random& random) {
+// Overtakers start behind where the drive starts, in the start's direction, so the first of
+// them soon comes past the bus.
+void PlaceOvertakers(SceneObject& group, const WorldInfo& info, const Transform* start,
+                     Random& random) {
   const int nodes = static_cast<int>(info.nodes.size());
   for (int i = 0; i < TrafficScene::kOvertakers && nodes > 0; ++i) {
-    // Spread round the loop, each somewhere in its own share of the nodes.
-    const int share = nodes / TrafficScene::kOvertakers;
-    const int node = std::min(nodes - 1, i * share + random.Range(0, std::max(1, share)));
+    int node = -1;
+    if (start != nullptr) {
+      const float wanted = 40.0f + 60.0f * static_cast<float>(i);
+      float best = 1e9f;
+      for (int n = 0; n < nodes; ++n) {
+        const Transform& t = *info.nodes[static_cast<std::size_t>(n)];
+        const glm::vec3 offset = start->Position() - t.Position();
+        const float behind = glm::dot(offset, start->Forward());
+        const float miss =
+            std::abs(behind - wanted) + glm::length(offset - start->Forward() * behind);
+        if (glm::dot(t.Forward(), start->Forward()) > 0.9f && miss < best) {
+          best = miss;
+          node = n;
+        }
+      }
+    }
+    if (node < 0) {
+      node = random.Range(0, nodes);
+    }
     TrafficVehicleTemplates::Overtaker(group, *info.nodes[static_cast<std::size_t>(node)],
                                        static_cast<std::uint32_t>(i + 5));
   }
@@ -60,7 +79,9 @@ SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uin
     pool.PickDrop_TrafficSpawns = info->trafficSpawns;
     Random random(seed * 7919u + 17u);
     if (worldRoot.Name() == "Highway") {
-      PlaceOvertakers(scene.CreateObject("Overtakers", &traffic), *info, random);
+      const SceneObject* start = worldRoot.FindChild("HighwaySpawnPoint");
+      PlaceOvertakers(scene.CreateObject("Overtakers", &traffic), *info,
+                      start != nullptr ? &start->GetTransform() : nullptr, random);
     } else {
       PlaceBikes(scene.CreateObject("Bikes", &traffic), *info, random);
     }
