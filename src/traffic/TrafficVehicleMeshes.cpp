@@ -125,9 +125,13 @@ void LowerSegment(const TrafficVehicleShape& s, const Station& a, const Station&
        {b.shoulder, b.lowTop, b.z}, {a.shoulder, a.lowTop, a.z}, {0.0f, 1.0f, 0.0f});
 }
 
-// An edge post of paint between a screen and the side window.
+constexpr float kPillarRadius = 0.045f;
+
+// An edge post of paint between a screen and the side window, sunk by its radius so it stands
+// no higher than the roof.
 void Pillar(Mesh& paint, glm::vec3 from, glm::vec3 to) {
-  BusMeshes::Add(paint, BusMeshes::Bar(from, to, 0.045f, 6));
+  const glm::vec3 down{0.0f, kPillarRadius, 0.0f};
+  BusMeshes::Add(paint, BusMeshes::Bar(from - down, to - down, kPillarRadius, 6));
 }
 
 void UpperSegment(const TrafficVehicleShape& s, const Station& a, const Station& b,
