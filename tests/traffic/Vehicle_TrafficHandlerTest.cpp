@@ -55,6 +55,10 @@ std::vector<Transform*> Nodes(Scene& scene, SceneObject& root, const LaneGraph& 
   return TrafficTestWorld::Chain(scene, root, points);
 }
 
+float Length(const Vehicle_TrafficHandler& car) {
+  return car.BodyCollider->GetComponent<BoxCollider>()->size.z;
+}
+
 // Distance from p to the polyline through the graph's nodes in order.
 float OffPath(const LaneGraph& lanes, glm::vec3 p) {
   float best = 1e9f;
@@ -129,7 +133,7 @@ TEST(Vehicle_TrafficHandlerTest, EveryKindKeepsItsLaneThroughATurnAndStopsBehind
     EXPECT_LT(std::abs(car->CurrentSpeed), 1.0f) << what;
     // Stopped short of the standing car, after the turn, and never touched it.
     const float gap = glm::distance(car->GetTransform().Position(), parkedAt) -
-                      (TrafficTuning::Car(kind).bodySize.z + TrafficTuning::Car(3).bodySize.z) / 2;
+                      (Length(*car) + Length(*parked)) / 2;
     EXPECT_GT(gap, 0.5f) << what;
     EXPECT_LT(gap, TrafficTuning::Car(kind).SensorLength + 1.0f) << what;
     EXPECT_GT(car->GetTransform().Position().x, 7.0f) << what;
@@ -178,7 +182,7 @@ TEST(Vehicle_TrafficHandlerTest, ACarStopsAtARedLineAndPullsAwayOnGreen) {
   });
   world.Seconds(14.0);
   const float stopLine = 40.0f + 1.5f;
-  const float nose = car->GetTransform().Position().z + TrafficTuning::Car(1).bodySize.z / 2;
+  const float nose = car->GetTransform().Position().z + Length(*car) / 2;
   EXPECT_LT(nose, stopLine);
   EXPECT_GT(nose, 30.0f); // it passed the other way's red and came up to its own line
   EXPECT_LT(std::abs(car->CurrentSpeed), 1.0f);
