@@ -10,6 +10,7 @@
 #include "driving/CruiseReadout.h"
 #include "driving/CruiseSound.h"
 #include "driving/DrivingViews.h"
+#include "driving/LevelInitializer.h"
 #include "menu/GarageData.h"
 #include "menu/GaragePaint.h"
 #include "menu/MenuWidgets.h"
@@ -24,6 +25,7 @@
 #include "presentation/DrivingCameras.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/TrafficScene.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -113,8 +115,6 @@ SceneObject& BuildBus(Scene& scene, const std::filesystem::path& contentDir,
   }
   SceneObject& bus = scene.CreateObject("Bus");
   BusTemplate::Make(model).build(bus);
-  // Here the control canvas is the "Player".
-  bus.SetTag("Untagged");
   if (auto* car = bus.GetComponent<SimpleCarController>()) {
     car->FindWorldParts();
   }
@@ -134,21 +134,27 @@ SceneBuild CruiseScene::Build(Scene& scene, std::filesystem::path contentDir, st
   WeatherLook::Apply(scene, world, WorldLookInput::From(world, seed), LookData::Load(contentDir));
   co_yield 0.6f;
 
-  AudioManager::Build(scene.CreateObject("AudioManager"), weather);
-  SceneObject& bus = BuildBus(scene, contentDir, world);
-  const DrivingViews::Built cameras = DrivingViews::Build(scene);
-  if (auto* car = bus.GetComponent<SimpleCarController>()) {
-    DrivingCameras::Attach(*cameras.mainCam, *cameras.orbitCam, *car);
-  }
-  cameras.orbitCam->SetActive(false);
-  co_yield 0.8f;
-
+  // The canvases come before the bus: the run controller takes the first "Player" as the control
+  // canvas, and the bus keeps its own "Player" tag, by which the traffic sees it.
   SceneObject& controller = scene.CreateObject("Endless");
   Endless& endless = controller.AddComponent<Endless>();
   controller.AddComponent<CruiseSound>();
   auto& readout = controller.AddComponent<CruiseReadout>();
-  readout.car = bus.GetComponent<SimpleCarController>();
   readout.speed = &BuildCanvases(scene, endless);
+
+  AudioManager::Build(scene.CreateObject("AudioManager"), weather);
+  SceneObject& bus = BuildBus(scene, contentDir, world);
+  readout.car = bus.GetComponent<SimpleCarController>();
+  const DrivingViews::Built cameras = DrivingViews::Build(scene);
+  if (readout.car != nullptr) {
+    DrivingCameras::Attach(*cameras.mainCam, *cameras.orbitCam, *readout.car);
+  }
+  cameras.orbitCam->SetActive(false);
+  co_yield 0.8f;
+
+  // The highway's traffic round the bus, as many cars as a drive in this weather has.
+  SceneObject& pool = TrafficScene::Attach(scene, world, seed);
+  TrafficScene::StartAround(pool, bus.GetTransform(), LevelInitializer::TrafficForWeather(weather));
 }
 
 } // namespace citybus

@@ -25,6 +25,8 @@
 #include "platform/ui/Canvas.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/SignalSystem.h"
+#include "traffic/TrafficScene.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -97,6 +99,7 @@ DrivingTestWorld::Roots BuildWorld(Scene& scene, const std::filesystem::path& co
   SceneObject& root =
       mode == 0 ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
   (mode == 0 ? roots.highway : roots.city) = &root;
+  SignalSystem::Attach(scene, root, seed);
   // The level set-up switches the world on.
   root.SetActive(false);
   return roots;
@@ -146,6 +149,12 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
 
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
   BuildLevelInitializer(scene, catalogue, garage, world);
+  if (choice != World::Test) {
+    // The world's traffic, started round the bus by the level set-up.
+    SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
+    TrafficScene::Wire(scene, root, seed,
+                       *scene.Find("LevelInitializer")->GetComponent<LevelInitializer>(), game);
+  }
   ChallengeObjects::Build(scene, game, contentDir,
                           world.city != nullptr ? world.city : world.highway);
 }
