@@ -7,6 +7,7 @@
 #include "modes/OverTakeCounter.h"
 #include "modes/TrafficRuleWatcher.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SteeringWheel.h"
@@ -40,6 +41,7 @@ TEST_F(ChallengeModeControllerTest, PassingPaysTheRewardAndOpensTheNextChallenge
   ChallengeModeController* controller = Play(3);
   ASSERT_NE(controller, nullptr);
   game->OverTakeAmountDone = 4;
+  game->Accelerate = true;
   controller->IsDistanceMissionComplete();
   EXPECT_EQ(prefs->GetInt(SavedKeys::CompleteChallenges), 4);
   EXPECT_EQ(prefs->GetInt(SavedKeys::Coins), 2900);
@@ -52,6 +54,11 @@ TEST_F(ChallengeModeControllerTest, PassingPaysTheRewardAndOpensTheNextChallenge
   EXPECT_EQ(Text("Canvas/CompletePanel/Card/ChallengeReward/Value"), "2800");
   EXPECT_EQ(game->TextMore_->text, "2800");
   EXPECT_EQ(game->ChallengeReward, 2800);
+  // Time runs on behind the panel: the bus rolls to a stop whatever pedal was held.
+  EXPECT_FALSE(game->Accelerate);
+  Steps(5);
+  ASSERT_NE(bus->r_body, nullptr);
+  EXPECT_FLOAT_EQ(bus->r_body->drag, 3.0f);
   // A second pass of the same run is not paid again.
   controller->CompleteChallenge();
   EXPECT_EQ(prefs->GetInt(SavedKeys::Coins), 2900);
