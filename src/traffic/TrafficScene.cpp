@@ -24,15 +24,15 @@ void PlaceBikes(SceneObject& group, const WorldInfo& info, Random& random) {
   }
 }
 
-// Overtakers start behind where the drive starts, in the start's direction, so the first of
-// them soon comes past the bus.
+// Overtakers start ahead of where the drive starts, in the start's direction, clear of the bus
+// and soon met by it.
 void PlaceOvertakers(SceneObject& group, const WorldInfo& info, const Transform* start,
                      Random& random) {
   const int nodes = static_cast<int>(info.nodes.size());
   for (int i = 0; i < TrafficScene::kOvertakers && nodes > 0; ++i) {
     int node = -1;
     if (start != nullptr) {
-      const float wanted = 40.0f + 60.0f * static_cast<float>(i);
+      const float wanted = -(150.0f + 80.0f * static_cast<float>(i));
       float best = 1e9f;
       for (int n = 0; n < nodes; ++n) {
         const Transform& t = *info.nodes[static_cast<std::size_t>(n)];
@@ -72,7 +72,7 @@ SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uin
   SceneObject& carParent = scene.CreateObject("TrafficCarParent", &traffic);
   poolObject.AddComponent<IgnoreCollision>();
   auto& pool = poolObject.AddComponent<TrafficPool>();
-  pool.TrafficCarsPrefabs = TrafficVehicleTemplates::PoolCars();
+  pool.TrafficCarsPrefabs = TrafficVehicleTemplates::PoolCars(worldRoot.Name() == "Highway");
   pool.TrafficCarParent = &carParent.GetTransform();
   const WorldInfo* info = worldRoot.GetComponent<WorldInfo>();
   if (info != nullptr) {

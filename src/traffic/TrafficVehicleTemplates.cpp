@@ -20,7 +20,9 @@ namespace citybus {
 namespace {
 
 constexpr float kClearance = 0.22f;   // road to the underside of the body's box
-constexpr float kSag = 0.08f; // metres a spring gives under its share of the weight
+constexpr int kHighwayPace = 35;      // km/h over a kind's town speed
+constexpr float kHighwaySight = 1.6f; // times a kind's sensor length
+constexpr float kSag = 0.08f;         // metres a spring gives under its share of the weight
 constexpr float kBikeTorque = 160.0f; // N·m on each rear wheel
 
 SceneObject& Child(SceneObject& parent, const std::string& name, glm::vec3 at) {
@@ -96,7 +98,7 @@ Transform& Sensor(SceneObject& root, const std::string& name, const TrafficTunin
   return sensor.GetTransform();
 }
 
-void BuildCar(SceneObject& root, int kind, std::uint32_t variant) {
+void BuildCar(SceneObject& root, int kind, std::uint32_t variant, bool highway) {
   const TrafficTuning& t = TrafficTuning::Car(kind);
   Chassis c = BuildChassis(root, static_cast<TrafficVehicleKind>(kind), t, false, variant);
   const glm::vec3 s = c.look.bodySize;
@@ -106,9 +108,10 @@ void BuildCar(SceneObject& root, int kind, std::uint32_t variant) {
   driver.WC_BL = c.wheels[2];
   driver.WC_BR = c.wheels[3];
   driver.MaxTorque = t.MaxTorque;
-  driver.MaxSpeed = t.MaxSpeed;
+  // On the highway the cars keep to its pace and look farther ahead.
+  driver.MaxSpeed = highway ? t.MaxSpeed + kHighwayPace : t.MaxSpeed;
   driver.MaxSteerAngle = t.MaxSteerAngle;
-  driver.SensorLength = t.SensorLength;
+  driver.SensorLength = highway ? t.SensorLength * kHighwaySight : t.SensorLength;
   const float side = s.x / 2.0f - 0.1f;
   driver.F_MidSensor = &Sensor(root, "F_MidSensor", t, s, 0.0f, 0.0f);
   driver.F_LeftSensor = &Sensor(root, "F_LeftSensor", t, s, -side, -t.sensorAim);
@@ -129,16 +132,17 @@ void BuildCar(SceneObject& root, int kind, std::uint32_t variant) {
 
 } // namespace
 
-Template TrafficVehicleTemplates::Car(int kind, std::uint32_t variant) {
-  return Template{std::string(TrafficTuning::Car(kind).name),
-                  [kind, variant](SceneObject& root) { BuildCar(root, kind, variant); }};
+Template TrafficVehicleTemplates::Car(int kind, std::uint32_t variant, bool highway) {
+  return Template{
+      std::string(TrafficTuning::Car(kind).name),
+      [kind, variant, highway](SceneObject& root) { BuildCar(root, kind, variant, highway); }};
 }
 
-std::vector<Template> TrafficVehicleTemplates::PoolCars() {
+std::vector<Template> TrafficVehicleTemplates::PoolCars(bool highway) {
   std::vector<Template> cars;
   for (std::uint32_t colour = 0; colour < 3; ++colour) {
     for (int kind = 0; kind < TrafficTuning::kCarKinds; ++kind) {
-      cars.push_back(Car(kind, colour * 3 + static_cast<std::uint32_t>(kind)));
+      cars.push_back(Car(kind, colour * 3 + static_cast<std::uint32_t>(kind), highway));
     }
   }
   return cars;
