@@ -4,19 +4,29 @@
 #include "app/LookTestScene.h"
 #include "app/WorldViewerScene.h"
 #include "boot/BootScene.h"
+#include "boot/Load_Scene.h"
+#include "driving/CruiseScene.h"
 #include "driving/DrivingScene.h"
 #include "menu/MenuScene.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "presentation/CameraPadScene.h"
 
+#include <memory>
+
 namespace citybus {
 void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& contentDir,
                         const std::string& startScene, const std::string& weather,
                         std::uint32_t seed, bool testWorld) {
-  scenes.Register(BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene](Scene& scene) {
-    BootScene::Build(scene, BootScene::LoadContent(contentDir), startScene);
-  });
+  // A development start (--scene) applies to the first boot only: a later boot, such as the
+  // cruise's way back to the menu, goes on to the menu.
+  auto firstBoot = std::make_shared<bool>(true);
+  scenes.Register(
+      BootScene::kBuildIndex, BootScene::kName, [contentDir, startScene, firstBoot](Scene& scene) {
+        const std::string next = *firstBoot ? startScene : std::string(Load_Scene::kMenuScene);
+        *firstBoot = false;
+        BootScene::Build(scene, BootScene::LoadContent(contentDir), next);
+      });
   scenes.Register(MenuScene::kBuildIndex, MenuScene::kName,
                   [contentDir](Scene& scene) { return MenuScene::Build(scene, contentDir); });
   const auto ground = testWorld ? DrivingScene::World::Test : DrivingScene::World::CityAndHighway;
@@ -43,6 +53,10 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
                   [contentDir, look, seed](Scene& scene) {
                     WorldViewerScene::Build(scene, contentDir, true, look, seed);
                   });
+  // The endless cruise on the highway: --scene Cruise, or the mode selection's cruise button.
+  scenes.Register(CruiseScene::kBuildIndex, CruiseScene::kName, [contentDir, seed](Scene& scene) {
+    return CruiseScene::Build(scene, contentDir, seed);
+  });
 }
 
 } // namespace citybus

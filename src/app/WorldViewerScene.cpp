@@ -7,6 +7,7 @@
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
 #include "traffic/SignalSystem.h"
+#include "traffic/TrafficScene.h"
 #include "world/WorldInfo.h"
 #include "world/Worlds.h"
 
@@ -34,6 +35,7 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   SignalSystem::Attach(scene, root, seed);
   // The looks bring the sun, the sky and the light; their fog starts off.
   WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), looks);
+  SceneObject& traffic = TrafficScene::Attach(scene, root, seed);
 
   SceneObject& camera = scene.CreateObject("ViewerCamera");
   auto& lens = camera.AddComponent<Camera>();
@@ -44,6 +46,8 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   if (!viewer.world->viewpoints.empty()) {
     viewer.JumpTo(viewer.world->viewpoints.front().name);
   }
+  // Traffic round the viewer's camera, as round the bus in a drive.
+  TrafficScene::StartAround(traffic, camera.GetTransform(), kViewerCars);
 }
 
 } // namespace citybus

@@ -18,6 +18,7 @@ public:
   static constexpr const char* kCityName = "City";
   static constexpr const char* kHighwayName = "Highway";
   static constexpr float kFarClip = 1500.0f;
+  static constexpr int kViewerCars = 20;
 
   // In the order of the drive's weather (AdsManager::Weather 0, 1, 2).
   enum class Weather { Day, Night, Snow };

@@ -23,6 +23,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Analytics.h"
 #include "platform/ui/Label.h"
+#include "traffic/SpawnLinkedList.h"
+#include "traffic/TrafficPool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +206,14 @@ void SimpleCarController::testSpawning() {
   ++spawncount;
   // The traffic pool places its free cars at the trigger's points; without a pool in the
   // scene there is nothing to place.
+  if (TrafficPool::Instance == nullptr || currentobjectCollider == nullptr ||
+      currentobjectCollider->IsDead()) {
+    return;
+  }
+  if (const auto* list = currentobjectCollider->Object().GetComponent<SpawnLinkedList>()) {
+    TrafficPool::Instance->SpawnAtTrigger(*list, currentobjectCollider->GetTransform().Forward(),
+                                          GetTransform().Forward());
+  }
 }
 
 void SimpleCarController::OnTriggerStay(Collider& other) {

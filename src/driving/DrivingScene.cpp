@@ -5,6 +5,7 @@
 #include "bus/BusCatalogue.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
+#include "driving/ChallengeObjects.h"
 #include "driving/DriverKeys.h"
 #include "driving/DrivingGuide.h"
 #include "driving/DrivingHud.h"
@@ -26,6 +27,7 @@
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
 #include "traffic/SignalSystem.h"
+#include "traffic/TrafficScene.h"
 #include "world/WorldInfo.h"
 #include "world/Worlds.h"
 
@@ -156,6 +158,14 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
 
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
   BuildLevelInitializer(scene, catalogue, garage, world);
+  if (choice != World::Test) {
+    // The world's traffic, started round the bus by the level set-up.
+    SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
+    TrafficScene::Wire(scene, root, seed,
+                       *scene.Find("LevelInitializer")->GetComponent<LevelInitializer>(), game);
+  }
+  ChallengeObjects::Build(scene, game, contentDir,
+                          world.city != nullptr ? world.city : world.highway);
 }
 
 } // namespace citybus

@@ -311,6 +311,11 @@ void BuildModeSelection(SceneObject& canvas, UI_Manager& menu) {
        "LongRouteMode"},
       {"FreeMode", "FREE MODE", "Challenges to beat", "star", kBlue, "50000", "FreeMode"},
       {"PickAndDrop", "PICK & DROP", "Serve every station", "bus", kGreen, nullptr, nullptr}};
+  // The endless cruise, beside the title.
+  Button& cruise = AddButton(panel, "Cruise", "CRUISE", {1.0f, 1.0f}, {420, 100},
+                             {-40, -kTopBar - 20}, kGrey, "arrow_up");
+  OnClick(cruise, Menu(&UI_Manager::ModeButtonClickSound));
+  OnClick(cruise, Menu(&UI_Manager::LoadCruise));
   menu.AllPanel_Locks.assign(4, nullptr);
   for (int i = 0; i < 3; ++i) {
     const Card& card = cards[i];

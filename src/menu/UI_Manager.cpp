@@ -5,6 +5,7 @@
 #include "boot/SavedKeys.h"
 #include "boot/SavedValues.h"
 #include "bus/BusTemplate.h"
+#include "driving/CruiseScene.h"
 #include "menu/BusUpgradationUIController.h"
 #include "menu/GaragePaint.h"
 #include "menu/SoundSwitch.h"
@@ -418,8 +419,8 @@ void UI_Manager::LoadLevelNo(int lvl) {
   StartLoadingDrive(true);
 }
 
-void UI_Manager::StartLoadingDrive(bool showProgress) {
-  load_ = Scenes().LoadSceneAsync(kDrivingScene);
+void UI_Manager::StartLoadingDrive(bool showProgress, int buildIndex) {
+  load_ = Scenes().LoadSceneAsync(buildIndex);
   if (!showProgress || load_ == nullptr) {
     return;
   }
@@ -464,6 +465,11 @@ void UI_Manager::LoadHighway(int index) {
   mode = 4;
   Show(LoadingPanel, true);
   StartLoadingDrive(false);
+}
+
+void UI_Manager::LoadCruise() {
+  Show(LoadingPanel, true);
+  StartLoadingDrive(true, CruiseScene::kBuildIndex);
 }
 
 // ---- The garage ----

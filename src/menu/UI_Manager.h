@@ -113,6 +113,8 @@ public:
   void FreeMode();
   void LoadFreeRun(int index);
   void LoadHighway(int index);
+  // The endless highway cruise in the weather chosen last, behind the loading bar.
+  void LoadCruise();
 
   // The garage.
   void InitializeGarage();
@@ -159,7 +161,7 @@ private:
   const std::vector<glm::vec3>* ShownColors() const;
   void ShowCoins(int coins);
   void ApplySound();
-  void StartLoadingDrive(bool showProgress);
+  void StartLoadingDrive(bool showProgress, int buildIndex = 2);
   static void Show(SceneObject* object, bool shown);
   static void PlayState(SceneObject* panel, const std::string& state);
 

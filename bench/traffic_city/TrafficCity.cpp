@@ -1,0 +1,278 @@
+// The city's traffic over ten simulated minutes: 20 pool cars, the bikes, and the bus parked for
+// the first five minutes and driving a loop along the lanes for the last five. Prints one
+// `FIGURE VALUE` a line: how much of the traffic moves, the longest stand away from a red line,
+// car-to-car collisions, cars entering a red junction, pool invariant breaks, and the cost of a
+// frame of one physics step (mean, 99th percentile, and the mean with 5, 10, 20 and 40 cars).
+
+#include "bus/BusCatalogue.h"
+#include "bus/BusTemplate.h"
+#include "bus/CurrentBusSetting.h"
+#include "driving/GamePlay.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "traffic/SignalSystem.h"
+#include "traffic/TrafficDriveRules.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/TrafficScene.h"
+#include "traffic/TrafficSignal.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Vehicle_TrafficHandler.h"
+#include "world/WorldInfo.h"
+#include "world/Worlds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+namespace citybus {
+namespace {
+
+const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
+constexpr double kStep = 0.02;
+
+// On each pool car: car-to-car contacts and red junctions entered.
+class TrafficWatch : public Behaviour {
+public:
+  int crashes = 0;
+  int redEntries = 0;
+  void OnCollisionEnter(const Collision& collision) override {
+    if (collision.object != nullptr && collision.object->Tag() == "TrafficVehicle") {
+      ++crashes;
+      if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr) {
+        const auto* self = Object().GetComponent<Vehicle_TrafficHandler>();
+        const glm::vec3 p = GetTransform().Position();
+        std::cerr << "crash t=" << GetEngine().GetClock().Time() << " " << Object().Name() << " at "
+                  << p.x << "," << p.z << " v=" << self->CurrentSpeed
+                  << " node=" << (self->CurrentNode ? self->CurrentNode->Object().Name() : "-")
+                  << " with " << collision.object->Parent()->Name() << " rel="
+                  << glm::length(collision.relativeVelocity) << "\n";
+      }
+    }
+  }
+  void OnTriggerExit(Collider& other) override {
+    SceneObject& trigger = other.Object();
+    if (trigger.Tag() != "SignalEnemy" || !Object().ActiveInHierarchy()) {
+      return;
+    }
+    const auto* signal = trigger.GetComponent<TrafficSignal>();
+    const glm::vec3 toCar = GetTransform().Position() - trigger.GetTransform().Position();
+    // Out of the far end (toward the junction) of a trigger holding its direction, on red.
+    if (signal != nullptr && signal->IsRed &&
+        TrafficDriveRules::SignalHolds(GetTransform().Forward(), trigger.GetTransform().Up()) &&
+        glm::dot(toCar, trigger.GetTransform().Up()) < 0.0f) {
+      ++redEntries;
+    }
+  }
+};
+
+struct City {
+  explicit City(int cars, bool farStart) {
+    prefs->SetInt("SelectedVehicle", 0);
+    engine.Services().prefs = prefs.get();
+    engine.Services().physics = &physics;
+    engine.SetPhysics(&physics);
+    engine.Scenes().Register(2, "TrafficCity", [&, cars, farStart](Scene& scene) {
+      SceneObject& root = BuildCity(scene, kData, 11);
+      SignalSystem::Attach(scene, root, 11);
+      SceneObject& poolObject = TrafficScene::Attach(scene, root, 11);
+      scene.CreateObject("BusSettings").AddComponent<CurrentBusSetting>().Buses =
+          catalogue.Records();
+      scene.CreateObject("GamePlay").AddComponent<GamePlay>();
+      SceneObject& bus = scene.CreateObject("Bus");
+      const Transform& start = root.FindChild("FreeRunSpawnPoint")->GetTransform();
+      bus.GetTransform().SetPosition(start.Position());
+      bus.GetTransform().SetRotation(start.Rotation());
+      BusTemplate::Build(bus, catalogue.Models().front());
+      bus.GetComponent<RigidBody>()->isKinematic = true;
+      busT = &bus.GetTransform();
+      info = root.GetComponent<WorldInfo>();
+      pool = poolObject.GetComponent<TrafficPool>();
+      poolObject.SetActive(true);
+      pool->Player = busT;
+      pool->TrafficInPool = cars;
+      if (farStart) {
+        // Every car on the road, and kept there, for the cost figures.
+        pool->MaximumDistanceAtStart = 100000;
+      }
+      pool->LatStart(1);
+      for (SceneObject* car : pool->CarsInPool) {
+        watches.push_back(&car->AddComponent<TrafficWatch>());
+      }
+    });
+    engine.Scenes().LoadScene(2);
+    engine.RunFrame(kStep);
+  }
+
+  double Frame() {
+    const auto begin = std::chrono::steady_clock::now();
+    engine.RunFrame(kStep);
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+        .count();
+  }
+
+  BusCatalogue catalogue = BusCatalogue::Load(kData);
+  std::unique_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
+  PhysicsWorld physics;
+  Engine engine{11};
+  Transform* busT = nullptr;
+  const WorldInfo* info = nullptr;
+  TrafficPool* pool = nullptr;
+  std::vector<TrafficWatch*> watches;
+};
+
+// Moves the bus along the lanes at a steady speed, taking a drawn successor at each node.
+class BusLoop {
+public:
+  BusLoop(const WorldInfo& info, Transform& bus) : bus_(bus) {
+    const int start = info.lanes->NodeAhead(bus.Position(), bus.Forward(), 60.0f);
+    node_ = info.nodes[static_cast<std::size_t>(std::max(0, start))];
+  }
+  void Step(float metres, Random& random) {
+    while (metres > 0.0f && node_ != nullptr) {
+      glm::vec3 to = node_->Position() - bus_.Position();
+      to.y = 0.0f;
+      const float left = glm::length(to);
+      if (left <= metres) {
+        bus_.SetPosition(bus_.Position() + to);
+        metres -= left;
+        const auto* n = node_->Object().GetComponent<Traffic_Node>();
+        node_ = n == nullptr || n->NextNodes.empty()
+                    ? nullptr
+                    : n->NextNodes[static_cast<std::size_t>(
+                          random.Range(0, static_cast<int>(n->NextNodes.size())))];
+        continue;
+      }
+      const glm::vec3 dir = to / left;
+      bus_.SetPosition(bus_.Position() + dir * metres);
+      bus_.SetRotation(glm::angleAxis(std::atan2(dir.x, dir.z), glm::vec3(0, 1, 0)));
+      metres = 0.0f;
+    }
+  }
+
+private:
+  Transform& bus_;
+  Transform* node_ = nullptr;
+};
+
+double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+double Mean(const std::vector<double>& values) {
+  double sum = 0.0;
+  for (double v : values) {
+    sum += v;
+  }
+  return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+void LivingCity() {
+  City city(20, false);
+  Random random(5);
+  BusLoop loop(*city.info, *city.busT);
+  const int steps = static_cast<int>(600.0 / kStep);
+  std::vector<double> costs;
+  std::vector<float> standing(city.pool->CarsInPool.size(), 0.0f);
+  float longestStand = 0.0f;
+  double carSeconds = 0.0;
+  int invariantBreaks = 0;
+  double movingMin = 1.0;
+  int moving = 0;
+  int samples = 0;
+  int activeMin = 1000;
+  for (int step = 0; step < steps; ++step) {
+    if (step * kStep >= 300.0) {
+      loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random); // 30 km/h
+    }
+    costs.push_back(city.Frame());
+    if (!city.pool->InvariantHolds()) {
+      ++invariantBreaks;
+    }
+    int active = 0;
+    for (std::size_t i = 0; i < city.pool->CarsInPool.size(); ++i) {
+      SceneObject& car = *city.pool->CarsInPool[i];
+      if (!car.ActiveSelf()) {
+        standing[i] = 0.0f;
+        continue;
+      }
+      ++active;
+      carSeconds += kStep;
+      const auto* driver = car.GetComponent<Vehicle_TrafficHandler>();
+      const float speed = glm::length(car.GetComponent<RigidBody>()->Velocity()) * 3.6f;
+      const bool held = driver->DriveState().TorqueBySignal_val == 0;
+      standing[i] = (speed < 1.0f && !held) ? standing[i] + static_cast<float>(kStep) : 0.0f;
+      longestStand = std::max(longestStand, standing[i]);
+      if (step % 50 == 0) {
+        ++samples;
+        moving += speed >= 1.0f ? 1 : 0;
+      }
+    }
+    activeMin = std::min(activeMin, active);
+    if ((step + 1) % 3000 == 0) {
+      if (samples > 0) {
+        movingMin = std::min(movingMin, static_cast<double>(moving) / samples);
+      }
+      moving = 0;
+      samples = 0;
+    }
+  }
+  int crashes = 0;
+  int redEntries = 0;
+  for (const TrafficWatch* watch : city.watches) {
+    crashes += watch->crashes;
+    redEntries += watch->redEntries;
+  }
+  // Each car-to-car contact reaches both cars.
+  std::cout << "moving_share_min " << movingMin << "\n";
+  std::cout << "longest_stand_s " << longestStand << "\n";
+  std::cout << "car_collisions_per_car_hour " << (crashes / 2.0) / (carSeconds / 3600.0) << "\n";
+  std::cout << "red_entries " << redEntries << "\n";
+  std::cout << "pool_invariant_breaks " << invariantBreaks << "\n";
+  std::cout << "step_ms_mean " << Mean(costs) << "\n";
+  std::cout << "step_ms_p99 " << Percentile(costs, 0.99) << "\n";
+  std::cout << "active_cars_min " << activeMin << "\n";
+  std::cout << "car_hours " << carSeconds / 3600.0 << "\n";
+}
+
+void Cost(int cars) {
+  City city(cars, true);
+  for (int i = 0; i < 250; ++i) {
+    city.Frame(); // settle
+  }
+  std::vector<double> costs;
+  for (int i = 0; i < 1500; ++i) {
+    costs.push_back(city.Frame());
+  }
+  std::cout << "step_ms_mean_" << cars << " " << Mean(costs) << "\n";
+}
+
+} // namespace
+} // namespace citybus
+
+int main(int argc, char** argv) {
+  citybus::Log::Configure("warn", {});
+  // --cost-only skips the ten-minute drive.
+  const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost-only";
+  if (!costOnly) {
+    citybus::LivingCity();
+  }
+  for (int cars : {5, 10, 20, 40}) {
+    citybus::Cost(cars);
+  }
+  return 0;
+}

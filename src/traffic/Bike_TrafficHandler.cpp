@@ -1,0 +1,151 @@
+#include "traffic/Bike_TrafficHandler.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/PlatformServices.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "traffic/TrafficDriveRules.h"
+#include "traffic/TrafficLayers.h"
+#include "traffic/TrafficSight.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Traffic_SpawnPoint.h"
+
+namespace citybus {
+
+void Bike_TrafficHandler::Start() {
+  if (UsedSpawnPoint != nullptr) {
+    if (const auto* spawn = UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>()) {
+      CurrentNode = spawn->FirstNode;
+    }
+  }
+}
+
+void Bike_TrafficHandler::FixedUpdate() {
+  if (roadEnded_) {
+    return;
+  }
+  Sense();
+  Drive();
+  Waypoints();
+}
+
+void Bike_TrafficHandler::Sense() {
+  BrakeDistance = 5.0f;
+  PhysicsWorld* physics = GetEngine().Services().physics;
+  if (physics == nullptr) {
+    return;
+  }
+  for (const Transform* sensor : {FrontMiddleSensor, FrontLeftSensor, FrontRightSensor}) {
+    if (sensor == nullptr) {
+      continue;
+    }
+    const auto hit = physics->Raycast(sensor->Position(), sensor->Forward(), SensorLength,
+                                      TrafficLayers::kRayMask, true);
+    if (!hit || hit->object == nullptr || !TrafficSight::IsVehicle(*hit->object, false)) {
+      continue;
+    }
+    isSlowingDown = true;
+    StartCoroutine(SlowDownVehicle(1.0f));
+    if (glm::distance(hit->point, sensor->Position()) < BrakeDistance && !isBraking) {
+      isBraking = true;
+      StartCoroutine(StopVehicle(1.0f, false));
+    }
+  }
+}
+
+void Bike_TrafficHandler::Drive() {
+  if (PhysicsWheels[2] != nullptr) {
+    CurrentSpeed = TrafficDriveRules::WheelSpeed(PhysicsWheels[2]->radius, PhysicsWheels[2]->Rpm());
+  }
+  currentTorque_ = (MaxSpeed > CurrentSpeed && !isBraking && !isSlowingDown) ? MaxTorque : 0.0f;
+  float steer = 0.0f;
+  if (CurrentNode != nullptr) {
+    steer = TrafficDriveRules::SteerToward(
+        GetTransform().InverseTransformPoint(CurrentNode->Position()), MaxSteerAngle);
+  }
+  RpcRemoteVehicleMove(currentTorque_, steer);
+}
+
+void Bike_TrafficHandler::Waypoints() {
+  if (CurrentNode == nullptr || isBraking ||
+      glm::distance(GetTransform().Position(), CurrentNode->Position()) >= kStopReach) {
+    return;
+  }
+  const auto* node = CurrentNode->Object().GetComponent<Traffic_Node>();
+  if (node != nullptr && node->Stop) {
+    isBraking = true;
+    StartCoroutine(StopVehicle(5.0f, true));
+    return;
+  }
+  Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+  if (next == nullptr) {
+    EndOfRoad();
+    return;
+  }
+  CurrentNode = next;
+}
+
+void Bike_TrafficHandler::EndOfRoad() {
+  // Nowhere to ride on: stop where it is rather than circle the last node, and leave the road.
+  Log::For("traffic")->warn("{}: node {} leads nowhere; the bike stops and leaves the road",
+                            Object().Path(),
+                            CurrentNode != nullptr ? CurrentNode->Object().Name() : "(none)");
+  roadEnded_ = true;
+  RpcRemoteVehicleMove(0.0f, 0.0f);
+  RpcRemoteStopVehicle(MaxTorque, true);
+  Invoke("LeaveRoad", 2.0f, [this] { Object().SetActive(false); });
+}
+
+void Bike_TrafficHandler::RpcRemoteVehicleMove(float torque, float steer) {
+  for (int i : {2, 3}) {
+    if (PhysicsWheels[static_cast<std::size_t>(i)] != nullptr) {
+      PhysicsWheels[static_cast<std::size_t>(i)]->motorTorque = torque;
+    }
+  }
+  for (int i : {0, 1}) {
+    if (PhysicsWheels[static_cast<std::size_t>(i)] != nullptr) {
+      PhysicsWheels[static_cast<std::size_t>(i)]->steerAngle = steer;
+    }
+  }
+}
+
+void Bike_TrafficHandler::RpcRemoteStopVehicle(float brakeTorque, bool BackLight) {
+  for (PhysicsWheel* wheel : PhysicsWheels) {
+    if (wheel != nullptr) {
+      wheel->brakeTorque = brakeTorque;
+    }
+  }
+  for (SceneObject* light : BackLights) {
+    if (light != nullptr) {
+      light->SetActive(BackLight);
+    }
+  }
+}
+
+Routine Bike_TrafficHandler::SlowDownVehicle(float SlowDownTime) {
+  MaxSpeed = 5.0f;
+  co_await WaitForSeconds(SlowDownTime);
+  isSlowingDown = false;
+  MaxSpeed = kSlowedMaxSpeed;
+}
+
+Routine Bike_TrafficHandler::StopVehicle(float WaitTime, bool SetNextNode) {
+  currentBrakeTorque_ = MaxTorque;
+  RpcRemoteStopVehicle(currentBrakeTorque_, true);
+  co_await WaitForSeconds(WaitTime);
+  if (SetNextNode && CurrentNode != nullptr) {
+    Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+    if (next == nullptr) {
+      EndOfRoad();
+      co_return;
+    }
+    CurrentNode = next;
+  }
+  isBraking = false;
+  currentBrakeTorque_ = 0.0f;
+  RpcRemoteStopVehicle(0.0f, false);
+}
+
+} // namespace citybus

@@ -1,0 +1,122 @@
+#include "traffic/TrafficScene.h"
+
+#include "driving/GamePlay.h"
+#include "driving/LevelInitializer.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
+#include "traffic/IgnoreCollision.h"
+#include "traffic/TrafficAroundViewer.h"
+#include "traffic/TrafficLayers.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/TrafficVehicleTemplates.h"
+#include "world/WorldInfo.h"
+
+namespace citybus {
+
+namespace {
+
+void PlaceBikes(SceneObject& group, const WorldInfo& info, Random& random) {
+  const int points = static_cast<int>(info.trafficSpawns.size());
+  for (int i = 0; i < TrafficScene::kBikes && points > 0; ++i) {
+    Transform* spawn = info.trafficSpawns[static_cast<std::size_t>(random.Range(0, points))];
+    TrafficVehicleTemplates::Bike(group, *spawn, static_cast<std::uint32_t>(i));
+  }
+}
+
+// Overtakers start ahead of where the drive starts, in the start's direction, clear of the bus
+// and soon met by it.
+void PlaceOvertakers(SceneObject& group, const WorldInfo& info, const Transform* start,
+                     Random& random) {
+  const int nodes = static_cast<int>(info.nodes.size());
+  for (int i = 0; i < TrafficScene::kOvertakers && nodes > 0; ++i) {
+    int node = -1;
+    if (start != nullptr) {
+      const float wanted = -(150.0f + 80.0f * static_cast<float>(i));
+      float best = 1e9f;
+      for (int n = 0; n < nodes; ++n) {
+        const Transform& t = *info.nodes[static_cast<std::size_t>(n)];
+        const glm::vec3 offset = start->Position() - t.Position();
+        const float behind = glm::dot(offset, start->Forward());
+        const float miss =
+            std::abs(behind - wanted) + glm::length(offset - start->Forward() * behind);
+        if (glm::dot(t.Forward(), start->Forward()) > 0.9f && miss < best) {
+          best = miss;
+          node = n;
+        }
+      }
+    }
+    if (node < 0) {
+      node = random.Range(0, nodes);
+    }
+    TrafficVehicleTemplates::Overtaker(group, *info.nodes[static_cast<std::size_t>(node)],
+                                       static_cast<std::uint32_t>(i + 5));
+  }
+}
+
+} // namespace
+
+void TrafficScene::ReadyTriggers(SceneObject& worldRoot) {
+  for (Collider* collider : worldRoot.GetComponentsInChildren<Collider>(true)) {
+    SceneObject& object = collider->Object();
+    if (collider->isTrigger && object.Tag() != "SignalEnemy") {
+      object.SetLayer(TrafficLayers::kIgnoreRaycast);
+    }
+  }
+}
+
+SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uint32_t seed) {
+  ReadyTriggers(worldRoot);
+  SceneObject& traffic = scene.CreateObject("Traffic", &worldRoot);
+  SceneObject& poolObject = scene.CreateObject("TrafficPool", &traffic);
+  SceneObject& carParent = scene.CreateObject("TrafficCarParent", &traffic);
+  poolObject.AddComponent<IgnoreCollision>();
+  auto& pool = poolObject.AddComponent<TrafficPool>();
+  pool.TrafficCarsPrefabs = TrafficVehicleTemplates::PoolCars(worldRoot.Name() == "Highway");
+  pool.TrafficCarParent = &carParent.GetTransform();
+  const WorldInfo* info = worldRoot.GetComponent<WorldInfo>();
+  if (info != nullptr) {
+    pool.PickDrop_TrafficSpawns = info->trafficSpawns;
+    Random random(seed * 7919u + 17u);
+    if (worldRoot.Name() == "Highway") {
+      const SceneObject* start = worldRoot.FindChild("HighwaySpawnPoint");
+      PlaceOvertakers(scene.CreateObject("Overtakers", &traffic), *info,
+                      start != nullptr ? &start->GetTransform() : nullptr, random);
+    } else {
+      PlaceBikes(scene.CreateObject("Bikes", &traffic), *info, random);
+    }
+  }
+  poolObject.SetActive(false);
+  return poolObject;
+}
+
+void TrafficScene::Wire(Scene& scene, SceneObject& worldRoot, std::uint32_t seed,
+                        LevelInitializer& setup, GamePlay& game) {
+  SceneObject& poolObject = Attach(scene, worldRoot, seed);
+  TrafficPool* pool = poolObject.GetComponent<TrafficPool>();
+  setup.Pool = &poolObject;
+  setup.LatStart = [pool](Transform& player, int trafficInPool, int level) {
+    pool->Player = &player;
+    pool->TrafficInPool = trafficInPool;
+    pool->LatStart(level);
+  };
+  game.setSpawnsOnTrigger = [](int spawns) {
+    if (TrafficPool::Instance != nullptr) {
+      TrafficPool::Instance->NoOfSpawnsOnTrigger = spawns;
+    }
+  };
+}
+
+void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int cars) {
+  TrafficPool* pool = poolObject.GetComponent<TrafficPool>();
+  if (pool == nullptr) {
+    return;
+  }
+  poolObject.SetActive(true);
+  pool->Player = &viewer;
+  pool->TrafficInPool = cars;
+  pool->LatStart(0);
+  poolObject.AddComponent<TrafficAroundViewer>().viewer = &viewer;
+}
+
+} // namespace citybus

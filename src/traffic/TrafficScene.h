@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+
+namespace citybus {
+
+class GamePlay;
+class LevelInitializer;
+class Scene;
+class SceneObject;
+class Transform;
+
+// A world's traffic: the pool and its cars, the bikes of the city and the overtakers of the
+// highway, under "Traffic" in the world's root.
+class TrafficScene {
+public:
+  static constexpr int kBikes = 4;
+  static constexpr int kOvertakers = 3;
+
+  // Builds the pool object ("TrafficPool", inactive until a level starts it) with its car
+  // templates and spawn points, the bikes or overtakers, and readies the world's triggers for
+  // the drivers' rays. Returns the pool's object.
+  static SceneObject& Attach(Scene& scene, SceneObject& worldRoot, std::uint32_t seed);
+  // The drive: the level set-up starts the pool round its bus, and the density setting reaches
+  // the pool's spawn limit.
+  static void Wire(Scene& scene, SceneObject& worldRoot, std::uint32_t seed,
+                   LevelInitializer& setup, GamePlay& game);
+  // A world seen without a bus: the pool starts round `viewer` with `cars` cars and is fed at
+  // the spawn triggers near it.
+  static void StartAround(SceneObject& pool, Transform& viewer, int cars);
+  // Only the traffic-facing signal triggers stop the drivers' rays; other triggers move to the
+  // layer the rays look through.
+  static void ReadyTriggers(SceneObject& worldRoot);
+};
+
+} // namespace citybus

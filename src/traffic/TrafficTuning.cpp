@@ -1,0 +1,49 @@
+#include "traffic/TrafficTuning.h"
+
+#include <algorithm>
+
+namespace citybus {
+
+namespace {
+
+TrafficTuning Make(std::string_view name, int maxSpeed, int steer, float sensor) {
+  TrafficTuning t;
+  t.name = name;
+  t.MaxSpeed = maxSpeed;
+  t.MaxSteerAngle = steer;
+  t.SensorLength = sensor;
+  return t;
+}
+
+const std::array<TrafficTuning, TrafficTuning::kCarKinds>& Cars() {
+  static const std::array<TrafficTuning, TrafficTuning::kCarKinds> cars{
+      Make("Hatchback", 40, 40, 12.0f), Make("Saloon", 42, 44, 12.5f), Make("Taxi", 40, 44, 12.5f),
+      Make("Van", 36, 48, 13.0f),       Make("Lorry", 32, 52, 14.0f),
+  };
+  return cars;
+}
+
+} // namespace
+
+const TrafficTuning& TrafficTuning::Car(int kind) {
+  return Cars()[static_cast<std::size_t>(std::clamp(kind, 0, kCarKinds - 1))];
+}
+
+const TrafficTuning& TrafficTuning::Bike() {
+  static const TrafficTuning bike = [] {
+    TrafficTuning t = Make("Bike", 30, 30, 12.0f);
+    return t;
+  }();
+  return bike;
+}
+
+const TrafficTuning& TrafficTuning::Sports() {
+  static const TrafficTuning sports = [] {
+    TrafficTuning t = Make("Sports", 95, 22, 20.0f);
+    t.MaxTorque = 900;
+    return t;
+  }();
+  return sports;
+}
+
+} // namespace citybus

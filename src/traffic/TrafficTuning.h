@@ -1,0 +1,34 @@
+#pragma once
+
+#include <array>
+#include <glm/glm.hpp>
+#include <string_view>
+
+namespace citybus {
+
+// How each kind of computer-driven vehicle is built and driven: its size, wheels and mass, and
+// the driver's limits and sensors. Speeds in km/h, lengths in metres, angles in degrees.
+struct TrafficTuning {
+  std::string_view name;
+  glm::vec3 bodySize{1.8f, 1.45f, 4.2f}; // width, height, length
+  float wheelRadius = 0.3f;
+  float track = 1.5f;      // between the left and right wheels' centres
+  float wheelbase = 2.5f;  // between the axles
+  float mass = 1200.0f;    // kg
+  float spring = 38000.0f; // N/m per wheel
+  float damper = 3600.0f;  // N·s/m per wheel
+  float suspensionDistance = 0.22f;
+  int MaxSpeed = 40;
+  int MaxSteerAngle = 30;
+  float SensorLength = 12.0f;
+  float sensorHeight = 0.6f; // above the road
+  float sensorAim = 7.0f;    // the side rays turn outward by this much
+  int MaxTorque = 800;
+
+  static const TrafficTuning& Car(int kind);
+  static constexpr int kCarKinds = 5; // hatchback, saloon, taxi, van, small lorry
+  static const TrafficTuning& Bike();
+  static const TrafficTuning& Sports();
+};
+
+} // namespace citybus

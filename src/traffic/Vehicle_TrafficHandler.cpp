@@ -1,0 +1,298 @@
+#include "traffic/Vehicle_TrafficHandler.h"
+
+#include "bus/SimpleCarController.h"
+#include "driving/GamePlay.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/PlatformServices.h"
+#include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+#include "traffic/AISafetyCollider.h"
+#include "traffic/TrafficLayers.h"
+#include "traffic/TrafficPool.h"
+#include "traffic/TrafficPoolRules.h"
+#include "traffic/TrafficSignal.h"
+#include "traffic/Traffic_Node.h"
+#include "traffic/Traffic_SpawnPoint.h"
+
+namespace citybus {
+
+void Vehicle_TrafficHandler::Start() {
+  if (!starthappened) {
+    FirstActivation();
+  }
+}
+
+void Vehicle_TrafficHandler::OnEnable() {
+  if (starthappened) {
+    OpenSpawnWindow();
+  }
+}
+
+void Vehicle_TrafficHandler::OnDisable() {
+  CancelInvoke("NoOneInSafetyCollider");
+}
+
+Transform* Vehicle_TrafficHandler::FirstNode() const {
+  if (UsedSpawnPoint == nullptr) {
+    return nullptr;
+  }
+  const auto* spawn = UsedSpawnPoint->GetComponent<Traffic_SpawnPoint>();
+  return spawn != nullptr ? spawn->FirstNode : nullptr;
+}
+
+void Vehicle_TrafficHandler::FirstActivation() {
+  if (GamePlay::instance != nullptr && GamePlay::instance->_currentCar != nullptr) {
+    Player = &GamePlay::instance->_currentCar->GetTransform();
+  }
+  rBody = Object().GetComponent<RigidBody>();
+  starthappened = true;
+  CurrentNode = FirstNode();
+  if (enginesound != nullptr) {
+    enginesound->volume = 1.0f;
+    enginesound->pitch = 1.6f;
+  }
+  TrafficDriveRules::FreeRoad(drive_, MaxTorque);
+}
+
+void Vehicle_TrafficHandler::OpenSpawnWindow() {
+  CurrentNode = FirstNode();
+  if (rBody != nullptr) {
+    rBody->isKinematic = true;
+  }
+  SetWheelsEnabled(false);
+  if (SafetyCollider != nullptr) {
+    SafetyCollider->Object().SetActive(true);
+  }
+  if (BodyCollider != nullptr) {
+    BodyCollider->SetActive(false);
+  }
+  spawnWindow_ = true;
+  Invoke("NoOneInSafetyCollider", 0.3f, [this] { NoOneInSafetyCollider(); });
+}
+
+void Vehicle_TrafficHandler::NoOneInSafetyCollider() {
+  if (rBody != nullptr) {
+    rBody->isKinematic = false;
+  }
+  SetWheelsEnabled(true);
+  if (SafetyCollider != nullptr) {
+    SafetyCollider->Object().SetActive(false);
+  }
+  if (BodyCollider != nullptr) {
+    BodyCollider->SetActive(true);
+  }
+  spawnWindow_ = false;
+  TrafficDriveRules::FreeRoad(drive_, MaxTorque);
+}
+
+void Vehicle_TrafficHandler::SetWheelsEnabled(bool enabled) {
+  for (PhysicsWheel* wheel : {WC_FL, WC_FR, WC_BL, WC_BR}) {
+    if (wheel != nullptr) {
+      wheel->enabled = enabled;
+    }
+  }
+}
+
+void Vehicle_TrafficHandler::DisableThisCar() {
+  const std::uint64_t frame = GetEngine().GetClock().FrameCount();
+  if (!Object().ActiveSelf() || disabledFrame_ == frame) {
+    return;
+  }
+  disabledFrame_ = frame;
+  Object().SetActive(false);
+  if (IndexInPool >= 0 && TrafficPool::Instance != nullptr) {
+    TrafficPool::Instance->AvailableCars.push_back(IndexInPool);
+  }
+}
+
+void Vehicle_TrafficHandler::FixedUpdate() {
+  if (!starthappened) {
+    return;
+  }
+  Sense();
+  if (!Drive() || !Waypoints()) {
+    return;
+  }
+  Righting(GameClock().FixedDeltaTime());
+  DistanceAndSound();
+}
+
+void Vehicle_TrafficHandler::Sense() {
+  PhysicsWorld* physics = GetEngine().Services().physics;
+  if (physics == nullptr) {
+    return;
+  }
+  const glm::vec3 forward = GetTransform().Forward();
+  const Transform* sensors[3] = {F_MidSensor, F_LeftSensor, F_RightSensor};
+  const TrafficDriveRules::Sighting seen = TrafficDriveRules::SenseAhead([&](int i) {
+    TrafficDriveRules::Sighting sighting;
+    const Transform* sensor = sensors[i];
+    if (sensor == nullptr) {
+      return sighting;
+    }
+    const auto hit = physics->Raycast(sensor->Position(), sensor->Forward(), SensorLength,
+                                      TrafficLayers::kRayMask, true);
+    if (!hit || hit->object == nullptr) {
+      return sighting;
+    }
+    sighting.tag = hit->object->Tag();
+    if (sighting.tag == "SignalEnemy") {
+      // A signal facing other traffic says nothing to this car: a glimpse of a red for the
+      // cross street would otherwise hold it until it met a green of its own.
+      if (!TrafficDriveRules::SignalHolds(forward, hit->object->GetTransform().Up())) {
+        return sighting;
+      }
+      const auto* signal = hit->object->GetComponent<TrafficSignal>();
+      sighting.isRed = signal != nullptr && signal->IsRed;
+    }
+    sighting.hit = true;
+    return sighting;
+  });
+  TrafficDriveRules::Judge(drive_, seen, MaxTorque, MaxBrakeTorque);
+}
+
+bool Vehicle_TrafficHandler::Drive() {
+  if (WC_BL != nullptr) {
+    CurrentSpeed = TrafficDriveRules::WheelSpeed(WC_BL->radius, WC_BL->Rpm());
+  }
+  // Bends ahead lower the speed the torque is cut at, and a car too fast for one brakes.
+  const int limit = TrafficDriveRules::CornerSpeed(BendAhead(), MaxSpeed);
+  drive_.TorqueBySpeed_val = TrafficDriveRules::TorqueBySpeed(CurrentSpeed, limit);
+  const auto torque = static_cast<float>(TrafficDriveRules::MotorTorque(drive_));
+  auto brake = static_cast<float>(TrafficDriveRules::BrakeTorque(drive_));
+  // The bend is judged on the body's own speed: a braked or spinning wheel misreads it.
+  const float bodySpeed = rBody != nullptr ? glm::length(rBody->Velocity()) * 3.6f : CurrentSpeed;
+  if (bodySpeed > static_cast<float>(limit) + kCornerBrakeMargin) {
+    brake += static_cast<float>(MaxBrakeTorque) * kCornerBrake;
+  }
+  for (PhysicsWheel* wheel : {WC_BL, WC_BR}) {
+    if (wheel != nullptr) {
+      wheel->motorTorque = torque;
+      wheel->brakeTorque = brake;
+    }
+  }
+  if (brakeLights != nullptr) {
+    brakeLights->SetActive(brake > 0.0f);
+  }
+  if (rBody != nullptr) {
+    rBody->drag = drive_.AppliedDrag;
+  }
+  if (CurrentNode == nullptr || CurrentNode->Object().IsDead()) {
+    DisableThisCar();
+    return false;
+  }
+  const glm::vec3 relativeVector = GetTransform().InverseTransformPoint(CurrentNode->Position());
+  SteerInput = TrafficDriveRules::SteerToward(relativeVector, static_cast<float>(MaxSteerAngle));
+  for (PhysicsWheel* wheel : {WC_FL, WC_FR}) {
+    if (wheel != nullptr) {
+      wheel->steerAngle = SteerInput;
+    }
+  }
+  return true;
+}
+
+float Vehicle_TrafficHandler::BendAhead() const {
+  // The sharpest turn from the car's heading along any way through the next nodes, within
+  // kLookAhead metres.
+  const Transform& t = GetTransform();
+  glm::vec3 heading = t.Forward();
+  heading.y = 0.0f;
+  if (glm::length(heading) < 1e-3f || CurrentNode == nullptr) {
+    return 0.0f;
+  }
+  heading = glm::normalize(heading);
+  struct Step {
+    const Transform* node;
+    glm::vec3 from;
+    float travelled;
+  };
+  float worst = 0.0f;
+  Step stack[24];
+  int size = 0;
+  stack[size++] = {CurrentNode, t.Position(), 0.0f};
+  while (size > 0) {
+    const Step s = stack[--size];
+    glm::vec3 leg = s.node->Position() - s.from;
+    leg.y = 0.0f;
+    const float length = glm::length(leg);
+    if (length > 0.5f) {
+      const float cosine = glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
+      worst = std::max(worst, glm::degrees(std::acos(cosine)));
+    }
+    const float travelled = s.travelled + length;
+    const auto* node = s.node->Object().GetComponent<Traffic_Node>();
+    if (travelled >= kLookAhead || node == nullptr) {
+      continue;
+    }
+    for (const Transform* next : node->NextNodes) {
+      if (next != nullptr && size < 24) {
+        stack[size++] = {next, s.node->Position(), travelled};
+      }
+    }
+  }
+  return worst;
+}
+
+bool Vehicle_TrafficHandler::Waypoints() {
+  // A node gone by out of reach counts as reached: the car would otherwise turn round for it.
+  const glm::vec3 relative = GetTransform().InverseTransformPoint(CurrentNode->Position());
+  if (glm::distance(GetTransform().Position(), CurrentNode->Position()) >=
+          TrafficDriveRules::kNodeReach &&
+      !TrafficDriveRules::Passed(relative)) {
+    return true;
+  }
+  const auto* node = CurrentNode->Object().GetComponent<Traffic_Node>();
+  if (node == nullptr || node->NextNodes.empty()) {
+    DisableThisCar();
+    return false;
+  }
+  const int pick = GetEngine().GetRandom().Range(0, static_cast<int>(node->NextNodes.size()));
+  CurrentNode = node->NextNodes[static_cast<std::size_t>(pick)];
+  return true;
+}
+
+void Vehicle_TrafficHandler::Righting(float deltaTime) {
+  Transform& t = GetTransform();
+  const float roll = TrafficDriveRules::RollAngle(t.Rotation());
+  if (TrafficDriveRules::Righting(resetTime, roll, deltaTime)) {
+    t.SetRotation(TrafficDriveRules::Upright(t.Rotation()));
+    t.SetPosition(t.Position() - glm::vec3(0.0f, TrafficDriveRules::kRightingDrop, 0.0f));
+  }
+}
+
+bool Vehicle_TrafficHandler::DistanceAndSound() {
+  if (Player != nullptr) {
+    distance = glm::distance(GetTransform().Position(), Player->Position());
+    const float start = TrafficPool::Instance != nullptr
+                            ? static_cast<float>(TrafficPool::Instance->MaximumDistanceAtStart)
+                            : 100.0f;
+    if (TrafficPoolRules::Recycles(distance, start)) {
+      DisableThisCar();
+      return false;
+    }
+  }
+  if (enginesound != nullptr) {
+    const bool inside = GamePlay::instance != nullptr && GamePlay::instance->camIndex == 2;
+    enginesound->volume = inside ? 0.15f : 0.3f;
+  }
+  return true;
+}
+
+void Vehicle_TrafficHandler::OnTriggerStay(Collider& other) {
+  SceneObject& trigger = other.Object();
+  if (!starthappened || trigger.Tag() != "SignalEnemy") {
+    return;
+  }
+  if (!TrafficDriveRules::SignalHolds(GetTransform().Forward(), trigger.GetTransform().Up())) {
+    return;
+  }
+  const auto* signal = trigger.GetComponent<TrafficSignal>();
+  TrafficDriveRules::InSignal(drive_, signal != nullptr && signal->IsRed, MaxBrakeTorque);
+}
+
+} // namespace citybus

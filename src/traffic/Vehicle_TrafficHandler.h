@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/core/Behaviour.h"
+#include "traffic/TrafficDriveRules.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+
+namespace citybus {
+
+class AISafetyCollider;
+class AudioSource;
+class PhysicsWheel;
+class RigidBody;
+
+// The driver of a pooled traffic car: it steers from node to node, pushes the rear wheels,
+// brakes for what its three front rays see and for red signals, rights the car when it has lain
+// on its side, and hands the car back to the pool when it is far from the bus or out of road.
+class Vehicle_TrafficHandler : public Behaviour {
+public:
+  static constexpr float kLookAhead = 22.0f;        // metres of road read for bends
+  static constexpr float kCornerBrakeMargin = 3.0f; // km/h over the bend's speed before braking
+  static constexpr float kCornerBrake = 0.3f;       // of MaxBrakeTorque: slows without locking
+
+  PhysicsWheel* WC_FL = nullptr;
+  PhysicsWheel* WC_FR = nullptr;
+  PhysicsWheel* WC_BL = nullptr;
+  PhysicsWheel* WC_BR = nullptr;
+  int MaxTorque = 800;       // N·m on each rear wheel on a free road
+  int MaxBrakeTorque = 2150; // N·m, the base of every brake
+  int MaxSteerAngle = 30;    // degrees with the target straight to the side
+  int MaxSpeed = 40;         // km/h at which the torque is cut
+  float SensorLength = 8.0f; // metres
+  float SteerInput = 0.0f;
+  float CurrentSpeed = 0.0f;
+  Transform* CurrentNode = nullptr;
+  Transform* F_MidSensor = nullptr;
+  Transform* F_LeftSensor = nullptr;
+  Transform* F_RightSensor = nullptr;
+  AudioSource* enginesound = nullptr;
+  // The car's own box collider's object: off while it spawns in.
+  SceneObject* BodyCollider = nullptr;
+  SceneObject* brakeLights = nullptr;
+
+  // Pool side.
+  int IndexInPool = -1; // -1: not a pool car (it simply switches off when recycled)
+  SceneObject* UsedSpawnPoint = nullptr;
+  Transform* Player = nullptr;
+  AISafetyCollider* SafetyCollider = nullptr;
+
+  // Back to the pool: the car goes inactive and its index joins the free list, once.
+  void DisableThisCar();
+  // The spawn-in window after a re-activation closes.
+  void NoOneInSafetyCollider();
+
+  const TrafficDriveRules::Drive& DriveState() const { return drive_; }
+  float AppliedDrag() const { return drive_.AppliedDrag; }
+  bool StartHappened() const { return starthappened; }
+  bool InSpawnWindow() const { return spawnWindow_; }
+
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void FixedUpdate() override;
+  void OnTriggerStay(Collider& other) override;
+
+private:
+  void FirstActivation();
+  void OpenSpawnWindow();
+  Transform* FirstNode() const;
+  void Sense();
+  bool Drive();
+  bool Waypoints();
+  void Righting(float deltaTime);
+  bool DistanceAndSound();
+  void SetWheelsEnabled(bool enabled);
+  float BendAhead() const;
+
+  TrafficDriveRules::Drive drive_;
+  RigidBody* rBody = nullptr;
+  float resetTime = 0.0f;
+  float distance = 0.0f;
+  bool starthappened = false;
+  bool spawnWindow_ = false;
+  std::uint64_t disabledFrame_ = 0;
+};
+
+} // namespace citybus

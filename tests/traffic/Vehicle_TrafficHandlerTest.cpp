@@ -1,0 +1,219 @@
+#include "traffic/Vehicle_TrafficHandler.h"
+
+#include "platform/core/SceneManager.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWheel.h"
+#include "platform/physics/RigidBody.h"
+#include "traffic/TrafficSignal.h"
+#include "traffic/TrafficTestWorld.h"
+#include "traffic/TrafficTuning.h"
+#include "traffic/TrafficVehicleTemplates.h"
+#include "world/LaneGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace citybus {
+namespace {
+
+using testing::TrafficTestWorld;
+
+// Counts the car bodies that run into the object it is on.
+class CrashCounter : public Behaviour {
+public:
+  int crashes = 0;
+  void OnCollisionEnter(const Collision& collision) override {
+    if (collision.object != nullptr && collision.object->Tag() == "TrafficVehicle") {
+      ++crashes;
+    }
+  }
+};
+
+// A car of `kind` on node 0 of `lanes`, heading along the first node's heading.
+Vehicle_TrafficHandler& PlaceCar(Scene& scene, SceneObject& root,
+                                 const std::vector<Transform*>& nodes, const LaneGraph& lanes,
+                                 int kind, int node, const char* name) {
+  const LaneNode& n = lanes.Node(node);
+  const float yaw = glm::degrees(std::atan2(n.heading.x, n.heading.z));
+  Transform& spawn = TrafficTestWorld::Spawn(scene, root, std::string(name) + "Spawn", n.position,
+                                             yaw, nodes[static_cast<std::size_t>(node + 1)]);
+  SceneObject& car =
+      scene.GetEngine().Scenes().Instantiate(TrafficVehicleTemplates::Car(kind, 1), &root);
+  car.SetName(name);
+  car.GetTransform().SetPosition(spawn.Position());
+  car.GetTransform().SetRotation(spawn.Rotation());
+  auto& driver = *car.GetComponent<Vehicle_TrafficHandler>();
+  driver.UsedSpawnPoint = &spawn.Object();
+  return driver;
+}
+
+std::vector<Transform*> Nodes(Scene& scene, SceneObject& root, const LaneGraph& lanes) {
+  std::vector<glm::vec3> points;
+  for (const LaneNode& n : lanes.Nodes()) {
+    points.push_back(n.position);
+  }
+  return TrafficTestWorld::Chain(scene, root, points);
+}
+
+float Length(const Vehicle_TrafficHandler& car) {
+  return car.BodyCollider->GetComponent<BoxCollider>()->size.z;
+}
+
+// Distance from p to the polyline through the graph's nodes in order.
+float OffPath(const LaneGraph& lanes, glm::vec3 p) {
+  float best = 1e9f;
+  for (std::size_t i = 0; i + 1 < lanes.Size(); ++i) {
+    const glm::vec3 a = lanes.Node(static_cast<int>(i)).position;
+    const glm::vec3 b = lanes.Node(static_cast<int>(i + 1)).position;
+    const glm::vec3 ab = b - a;
+    const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+    best = std::min(best, glm::distance(glm::vec3(p.x, 0, p.z), a + ab * t));
+  }
+  return best;
+}
+
+// Straight along +z, a right turn of `radius` metres, straight along +x.
+LaneGraph TurnRoad(float radius) {
+  LaneGraph lanes;
+  const int a = lanes.Add({{0, 0, -30}, {0, 0, 1}});
+  const int b = lanes.Add({{0, 0, 10}, {0, 0, 1}});
+  const int c = lanes.Add({{radius, 0, 10 + radius}, {1, 0, 0}});
+  const int d = lanes.Add({{radius + 70, 0, 10 + radius}, {1, 0, 0}});
+  lanes.LinkStraight(a, b, 6.0f);
+  lanes.LinkTurn(b, c, 3.0f);
+  lanes.LinkStraight(c, d, 6.0f);
+  // Renumber along the way: the chain follows successors from the first node.
+  LaneGraph ordered;
+  int at = a;
+  int previous = -1;
+  while (true) {
+    const int added = ordered.Add({lanes.Node(at).position, lanes.Node(at).heading});
+    if (previous >= 0) {
+      ordered.Link(previous, added);
+    }
+    previous = added;
+    if (lanes.Node(at).next.empty()) {
+      break;
+    }
+    at = lanes.Node(at).next.front();
+  }
+  return ordered;
+}
+
+TEST(Vehicle_TrafficHandlerTest, EveryKindKeepsItsLaneThroughATurnAndStopsBehindAStandingCar) {
+  for (int kind = 0; kind < TrafficTuning::kCarKinds; ++kind) {
+    const LaneGraph lanes = TurnRoad(7.0f);
+    Vehicle_TrafficHandler* car = nullptr;
+    Vehicle_TrafficHandler* parked = nullptr;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      const auto nodes = Nodes(scene, root, lanes);
+      car = &PlaceCar(scene, root, nodes, lanes, kind, 0, "Car");
+      // The standing car: after the turn, its driver off and its brakes on.
+      const int stand = static_cast<int>(lanes.Size()) - 4;
+      parked = &PlaceCar(scene, root, nodes, lanes, 3, stand, "Parked");
+      parked->SetEnabled(false);
+    });
+    auto& counter = parked->Object().AddComponent<CrashCounter>();
+    world.Steps(1);
+    for (PhysicsWheel* wheel : {parked->WC_BL, parked->WC_BR, parked->WC_FL, parked->WC_FR}) {
+      wheel->brakeTorque = 20000.0f;
+    }
+    world.Seconds(1.0);
+    const glm::vec3 parkedAt = parked->GetTransform().Position();
+    float worst = 0.0f;
+    float fastest = 0.0f;
+    for (int step = 0; step < 30 * 50; ++step) {
+      world.Steps(1);
+      worst = std::max(worst, OffPath(lanes, car->GetTransform().Position()));
+      fastest = std::max(fastest, car->CurrentSpeed);
+    }
+    const std::string what = std::string(TrafficTuning::Car(kind).name);
+    EXPECT_LT(worst, 0.8f) << what;
+    EXPECT_GT(fastest, 25.0f) << what;
+    EXPECT_LT(std::abs(car->CurrentSpeed), 1.0f) << what;
+    // Stopped short of the standing car, after the turn, and never touched it.
+    const float gap = glm::distance(car->GetTransform().Position(), parkedAt) -
+                      (Length(*car) + Length(*parked)) / 2;
+    EXPECT_GT(gap, 0.5f) << what;
+    EXPECT_LT(gap, TrafficTuning::Car(kind).SensorLength + 1.0f) << what;
+    EXPECT_GT(car->GetTransform().Position().x, 7.0f) << what;
+    EXPECT_EQ(counter.crashes, 0) << what;
+    EXPECT_LT(glm::distance(parked->GetTransform().Position(), parkedAt), 0.05f) << what;
+  }
+}
+
+// A traffic-facing signal trigger across the lane at z, holding traffic that drives along +z.
+TrafficSignal& SignalAcross(Scene& scene, SceneObject& root, float z) {
+  SceneObject& trigger = scene.CreateObject("Line_SignalEnemy", &root);
+  trigger.SetTag("SignalEnemy");
+  const glm::vec3 up{0, 0, -1};
+  const glm::vec3 right = glm::cross(up, glm::vec3(0, 1, 0));
+  trigger.GetTransform().SetPosition({0, 1.5f, z});
+  trigger.GetTransform().SetRotation(glm::quat_cast(glm::mat3(right, up, glm::vec3(0, 1, 0))));
+  trigger.AddComponent<BoxCollider>(glm::vec3(3.5f, 3.0f, 3.0f), glm::vec3(0.0f), true);
+  auto& signal = trigger.AddComponent<TrafficSignal>();
+  signal.IsRed = true;
+  return signal;
+}
+
+TEST(Vehicle_TrafficHandlerTest, ACarStopsAtARedLineAndPullsAwayOnGreen) {
+  Vehicle_TrafficHandler* car = nullptr;
+  TrafficSignal* signal = nullptr;
+  TrafficSignal* otherWay = nullptr;
+  std::vector<glm::vec3> points;
+  for (float z = -40; z <= 100; z += 6) {
+    points.push_back({0, 0, z});
+  }
+  LaneGraph line;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    line.Add({points[i], {0, 0, 1}});
+    if (i > 0) {
+      line.Link(static_cast<int>(i - 1), static_cast<int>(i));
+    }
+  }
+  TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+    const auto nodes = Nodes(scene, root, line);
+    car = &PlaceCar(scene, root, nodes, line, 1, 0, "Car");
+    // A red for the other direction first: it must not hold this car.
+    otherWay = &SignalAcross(scene, root, 0.0f);
+    otherWay->GetTransform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
+                                         otherWay->GetTransform().Rotation());
+    signal = &SignalAcross(scene, root, 40.0f);
+  });
+  world.Seconds(14.0);
+  const float stopLine = 40.0f + 1.5f;
+  const float nose = car->GetTransform().Position().z + Length(*car) / 2;
+  EXPECT_LT(nose, stopLine);
+  EXPECT_GT(nose, 30.0f); // it passed the other way's red and came up to its own line
+  EXPECT_LT(std::abs(car->CurrentSpeed), 1.0f);
+  EXPECT_EQ(car->DriveState().TorqueBySignal_val, 0);
+  signal->IsRed = false;
+  world.Seconds(0.1);
+  EXPECT_EQ(car->DriveState().TorqueBySignal_val, 1);
+  EXPECT_EQ(car->DriveState().BrakeBySignal_val, 0);
+  EXPECT_GT(car->WC_BL->motorTorque, 0.0f);
+  world.Seconds(5.0);
+  EXPECT_GT(car->GetTransform().Position().z, stopLine + 5.0f);
+}
+
+TEST(Vehicle_TrafficHandlerTest, ACarOnItsSideIsSetUprightAfterThreeSeconds) {
+  Vehicle_TrafficHandler* car = nullptr;
+  LaneGraph line;
+  line.Add({{0, 0, 0}, {0, 0, 1}});
+  line.Add({{0, 0, 120}, {0, 0, 1}});
+  TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+    car = &PlaceCar(scene, root, Nodes(scene, root, line), line, 0, 0, "Car");
+  });
+  world.Seconds(1.0);
+  Transform& t = car->GetTransform();
+  t.SetPosition(t.Position() + glm::vec3(0, 1.0f, 0));
+  t.SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+  world.Seconds(2.5);
+  EXPECT_GT(TrafficDriveRules::RollAngle(t.Rotation()), 60.0f);
+  world.Seconds(1.0);
+  const float roll = TrafficDriveRules::RollAngle(t.Rotation());
+  EXPECT_TRUE(roll < 20.0f || roll > 340.0f) << roll;
+}
+
+} // namespace
+} // namespace citybus
