@@ -85,6 +85,9 @@ protected:
 
   Bitmap Frame(const std::string& keepAs) {
     run.Frame();
+    // The frame that first uploads the vehicles' textures is not lit as the next ones are (the
+    // upload takes over the shadow map's texture unit for that frame): show the settled one.
+    window_->Present();
     std::optional<Bitmap> frame = PictureWindow::Frame(*window_);
     EXPECT_TRUE(frame.has_value());
     if (!frame) {
