@@ -85,6 +85,15 @@ std::vector<Station> Stations(const TrafficVehicleShape& s) {
   for (const glm::vec2& p : s.outline) {
     zs.push_back(p.x);
   }
+  // Stations where the outline crosses the belt, so the glass meets the bonnet and the boot
+  // instead of overhanging them.
+  for (std::size_t i = 1; i < s.outline.size(); ++i) {
+    const glm::vec2 a = s.outline[i - 1];
+    const glm::vec2 b = s.outline[i];
+    if ((a.y - s.belt) * (b.y - s.belt) < 0.0f) {
+      zs.push_back(a.x + (b.x - a.x) * (s.belt - a.y) / (b.y - a.y));
+    }
+  }
   // Stations where the side glass starts and ends, so the windows end cleanly.
   for (float z : {s.sideGlass.x, s.sideGlass.y}) {
     if (z > s.outline.front().x && z < s.outline.back().x) {
