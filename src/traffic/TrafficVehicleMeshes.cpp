@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -83,6 +84,15 @@ std::vector<Station> Stations(const TrafficVehicleShape& s) {
   std::vector<float> zs;
   for (const glm::vec2& p : s.outline) {
     zs.push_back(p.x);
+  }
+  // Stations where the outline crosses the belt, so the glass meets the bonnet and the boot
+  // instead of overhanging them.
+  for (std::size_t i = 1; i < s.outline.size(); ++i) {
+    const glm::vec2 a = s.outline[i - 1];
+    const glm::vec2 b = s.outline[i];
+    if ((a.y - s.belt) * (b.y - s.belt) < 0.0f) {
+      zs.push_back(a.x + (b.x - a.x) * (s.belt - a.y) / (b.y - a.y));
+    }
   }
   // Stations where the side glass starts and ends, so the windows end cleanly.
   for (float z : {s.sideGlass.x, s.sideGlass.y}) {
@@ -182,11 +192,15 @@ void SidePillars(const TrafficVehicleShape& s, Mesh& paint) {
 } // namespace
 
 std::shared_ptr<Texture> TrafficVehicleMeshes::Palette() {
-  Bitmap pixels(kSwatches, 1);
-  for (int i = 0; i < kSwatches; ++i) {
-    pixels.Set(i, 0, kSwatchColours[static_cast<std::size_t>(i)]);
-  }
-  return std::make_shared<Texture>(std::move(pixels), TextureWrap::Clamp, false);
+  // One for every vehicle, so the renderer uploads it once.
+  static const std::shared_ptr<Texture> palette = [] {
+    Bitmap pixels(kSwatches, 1);
+    for (int i = 0; i < kSwatches; ++i) {
+      pixels.Set(i, 0, kSwatchColours[static_cast<std::size_t>(i)]);
+    }
+    return std::make_shared<Texture>(std::move(pixels), TextureWrap::Clamp, false);
+  }();
+  return palette;
 }
 
 Mesh TrafficVehicleMeshes::Tinted(Mesh mesh, Swatch swatch) {
@@ -254,6 +268,15 @@ Mesh TrafficVehicleMeshes::Wheel(float radius, float width, bool twin) {
     wheel.Append(Tinted(MeshBuilder::Cylinder(radius * 0.64f, each + 0.012f, 14), Swatch::Rim), at);
   }
   wheel.Append(Tinted(MeshBuilder::Cylinder(radius * 0.22f, width + 0.03f, 8), Swatch::Hub), lying);
+  // Five dark slots through the rims, so a turning wheel is seen to turn.
+  for (int i = 0; i < 5; ++i) {
+    const float angle = glm::two_pi<float>() * static_cast<float>(i) / 5.0f;
+    const glm::vec3 at{0.0f, radius * 0.43f * std::cos(angle), radius * 0.43f * std::sin(angle)};
+    const glm::quat turn = glm::angleAxis(-angle, glm::vec3(1.0f, 0.0f, 0.0f));
+    const glm::vec3 slot{width + 0.016f, radius * 0.2f, radius * 0.1f};
+    wheel.Append(Tinted(MeshBuilder::Box(slot), Swatch::Well),
+                 glm::translate(glm::mat4(1.0f), at) * glm::mat4_cast(turn));
+  }
   wheel.MarkChanged();
   return wheel;
 }

@@ -50,7 +50,8 @@ struct VehicleBodyMeshes {
 // forward).
 class TrafficVehicleMeshes {
 public:
-  // The fittings' texture: one texel per Swatch, sampled unfiltered.
+  // The fittings' texture, shared by every vehicle: one texel per Swatch, sampled unfiltered.
+  // It never changes.
   static std::shared_ptr<Texture> Palette();
   // Points every uv of mesh at the swatch.
   static Mesh Tinted(Mesh mesh, Swatch swatch);

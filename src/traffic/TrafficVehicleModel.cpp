@@ -11,6 +11,7 @@
 #include "traffic/TrafficVehicleLamps.h"
 #include "traffic/TrafficVehicleShape.h"
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -111,7 +112,9 @@ AudioSource& AddEngine(SceneObject& root, const TrafficVehicleShape& s) {
 
 TrafficVehicleParts BuildTrafficVehicleModel(Scene& scene, SceneObject& root,
                                              TrafficVehicleKind kind, std::uint32_t variant) {
-  (void)scene; // the parts are made in root's own scene
+  // The parts are made in root's own scene; a root from another scene is a caller's mistake.
+  assert(&root.GetScene() == &scene);
+  (void)scene;
   const TrafficVehicleShape& shape = TrafficVehicleShape::For(kind);
   const Surfaces surfaces = SurfacesFor(kind, variant);
   DrawBody(root,

@@ -67,6 +67,14 @@ TEST_P(TrafficVehicleModelTest, WheelsStandAtTheCornersOnTheRoad) {
     EXPECT_EQ(wheel->Parent(), &roots.back()->GetTransform());
     const glm::vec3 at = wheel->localPosition;
     EXPECT_NEAR(at.y, parts.wheelRadius, 1e-5f);
+    // Centred on its pivot with the axle along x, so it steers and spins in place.
+    const MeshRenderer* drawn = wheel->Object().GetComponent<MeshRenderer>();
+    ASSERT_NE(drawn, nullptr);
+    const Bounds round = drawn->mesh->LocalBounds();
+    EXPECT_NEAR(glm::length(round.Centre()), 0.0f, 1e-4f);
+    EXPECT_NEAR(round.Size().y, 2.0f * parts.wheelRadius, 1e-4f);
+    EXPECT_NEAR(round.Size().z, 2.0f * parts.wheelRadius, 1e-4f);
+    EXPECT_LT(round.Size().x, parts.wheelRadius * 1.6f);
     // Inside the footprint's length, tyre and all, and within its width.
     EXPECT_LE(std::abs(at.z) + parts.wheelRadius, size.z / 2.0f + 1e-4f);
     EXPECT_LT(std::abs(at.x), size.x / 2.0f);

@@ -53,7 +53,8 @@ protected:
 
   // The seven kinds in a row across the view, turned a little so the side shows as well as the
   // front (or, fromBehind, the back).
-  void Lineup(bool night, bool fromBehind) {
+  // From `distance` metres, looking at x = lookX (a close look at one group of them).
+  void Lineup(bool night, bool fromBehind, float distance = 15.5f, float lookX = 0.0f) {
     if (night) {
       world.ambientColour = {0.03f, 0.03f, 0.045f};
       world.sky = Sky{{0.03f, 0.03f, 0.07f}, {0.0f, 0.0f, 0.02f}};
@@ -61,7 +62,7 @@ protected:
       world.ambientColour = {0.38f, 0.39f, 0.43f};
       world.sky = Sky{{0.72f, 0.8f, 0.92f}, {0.2f, 0.4f, 0.85f}};
     }
-    run.Start([this, night, fromBehind](Scene& scene) {
+    run.Start([this, night, fromBehind, distance, lookX](Scene& scene) {
       SceneObject& ground = scene.CreateObject("Ground");
       ground.AddComponent<MeshRenderer>(
           std::make_shared<Mesh>(MeshBuilder::Plane({200.0f, 200.0f})), Colour(0.3f, 0.31f, 0.32f));
@@ -69,7 +70,9 @@ protected:
         AddSun(scene, {0.4f, -0.8f, fromBehind ? 0.6f : -0.6f});
       }
       const float towards = fromBehind ? -1.0f : 1.0f;
-      AddCamera(scene, {0.0f, 3.6f, 15.5f * towards}, {0.0f, -2.6f, -15.5f * towards});
+      const float height = distance > 10.0f ? 3.6f : 2.2f;
+      AddCamera(scene, {lookX, height, distance * towards},
+                {0.0f, 1.0f - height, -distance * towards});
       for (std::size_t i = 0; i < placed.size(); ++i) {
         Placed& p = placed[i];
         SceneObject& root = scene.CreateObject(TrafficVehicleShape::Name(p.kind));
@@ -85,6 +88,9 @@ protected:
 
   Bitmap Frame(const std::string& keepAs) {
     run.Frame();
+    // The frame that first uploads the vehicles' textures is not lit as the next ones are (the
+    // upload takes over the shadow map's texture unit for that frame): show the settled one.
+    window_->Present();
     std::optional<Bitmap> frame = PictureWindow::Frame(*window_);
     EXPECT_TRUE(frame.has_value());
     if (!frame) {
@@ -182,6 +188,11 @@ TEST_F(TrafficVehiclePictureTest, ByDayEveryKindShowsItsPaint) {
   }
   Lineup(false, true);
   Frame("traffic_day_rear.png");
+  // Closer, a few at a time, for a person to look at.
+  for (int i = 0; i < 3; ++i) {
+    Lineup(false, false, 7.5f, (1.0f - static_cast<float>(i)) * 2.0f * kSpacing);
+    Frame("traffic_day_close" + std::to_string(i) + ".png");
+  }
 }
 
 bool GlowsRed(glm::vec3 c) {
