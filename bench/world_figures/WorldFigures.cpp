@@ -5,6 +5,7 @@
 // build is the first of the process and bakes the lightmaps when the bake cache is empty (run
 // with a fresh XDG_CACHE_HOME); the warm one is the median of the next three, which load them.
 #include "app/GameScenes.h"
+#include "app/QualityChoice.h"
 #include "app/WorldViewer.h"
 #include "app/WorldViewerScene.h"
 #include "bus/BusCatalogue.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,10 +99,14 @@ void FrameFigures(float metresPerFrame) {
   }
   window->SetVsync(false);
   auto prefs = PreferenceStore::InMemory();
+  // The level the game picks for this window's renderer (a software rasteriser caps it), unless
+  // CITYBUS_QUALITY names one.
   QualitySettings quality;
+  std::optional<int> chosen;
   if (const char* level = std::getenv("CITYBUS_QUALITY")) {
-    quality.SetQualityLevel(std::atoi(level));
+    chosen = std::atoi(level);
   }
+  QualityChoice::Apply(quality, *prefs, chosen, window->RendererName());
   Input input;
   UiSystem ui;
   RenderWorld render;
@@ -120,6 +126,8 @@ void FrameFigures(float metresPerFrame) {
   const std::vector<glm::vec3> path = FlightPath();
   std::vector<double> frames;
   std::vector<double> draws;
+  std::vector<double> shadowDraws;
+  std::vector<double> prepassDraws;
   std::vector<double> triangles;
   const float step = metresPerFrame;
   for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
@@ -134,6 +142,8 @@ void FrameFigures(float metresPerFrame) {
       engine.RunFrame(1.0 / 30.0);
       frames.push_back(Seconds(start) * 1000.0);
       draws.push_back(render.LastFrameStats().drawCalls);
+      shadowDraws.push_back(render.LastFrameStats().shadowDrawCalls);
+      prepassDraws.push_back(render.LastFrameStats().prepassDrawCalls);
       triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
     }
   }
@@ -149,7 +159,10 @@ void FrameFigures(float metresPerFrame) {
   frames.erase(frames.begin(), frames.begin() + 3);
   std::cout << "frame_p50_ms " << Percentile(frames, 0.5) << "\n";
   std::cout << "frame_p95_ms " << Percentile(frames, 0.95) << "\n";
+  std::cout << "quality_level " << quality.Level() << "\n";
   std::cout << "draw_calls_p95 " << Percentile(draws, 0.95) << "\n";
+  std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";
+  std::cout << "prepass_draw_calls_p95 " << Percentile(prepassDraws, 0.95) << "\n";
   std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
 }
 

@@ -196,6 +196,7 @@ void HighwayBuilder::Tunnel() {
     Add("concrete", roof, [&](Mesh& m) {
       WorldMesh::Box(m, roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
     });
+    objects_.Solid(roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, "Untagged");
   }
   for (float s : {map.tunnelFrom, map.tunnelTo}) {
     const LoopPoint p = plan_.At(s);
@@ -203,6 +204,7 @@ void HighwayBuilder::Tunnel() {
     Add("concrete", header, [&](Mesh& m) {
       WorldMesh::Box(m, header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading), {2, 2});
     });
+    objects_.Solid(header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading), "Untagged");
   }
   for (const LampPlan& lamp : plan_.Lamps()) {
     if (lamp.head.y < 7.0f) {

@@ -33,6 +33,10 @@ constexpr float kShadowLead = 0.6f;
 // Depth bias in metres, and the surface push in shadow-map texels, against self-shadowing.
 constexpr float kShadowBiasMetres = 0.03f;
 constexpr float kShadowNormalTexels = 1.5f;
+// A merged batch this wide (a run of street blocks) is worth a depth pre-pass: in street canyons
+// the blocks hide one another many times over, and the lit pass then shades each pixel once.
+// Small scenes and props gain nothing from a second draw.
+constexpr float kOccluderSpan = 60.0f;
 
 // Checked before any shader is built, so an old driver gets one clear line.
 void RequireGl() {
@@ -59,6 +63,7 @@ void BindTexture(int unit, unsigned name) {
 
 Renderer::Renderer()
     : depth_(AfterGlCheck("shadow depth"), shaders::kDepthVertex, shaders::kDepthFragment),
+      prepass_("depth pre-pass", shaders::kPrepassVertex, shaders::kDepthFragment),
       sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
@@ -165,7 +170,7 @@ void Renderer::GatherItems(RenderWorld& world) {
       items_.push_back(DrawItem{gpu, batch.mesh->GetSubMesh(0), batch.material.get(),
                                 glm::mat4(1.0f), glm::mat3(1.0f), batch.bounds,
                                 glm::vec4(1.0f, 1.0f, 0.0f, 0.0f), batch.lightmapIndex, batch.layer,
-                                batch.castShadows, batch.receiveShadows, false});
+                                batch.castShadows, batch.receiveShadows, false, true});
     }
   }
   for (const MeshRenderer* renderer : world.Renderers()) {
@@ -276,6 +281,7 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
       depth_.Set("uModel", item.model);
       glFrontFace(item.mirrored ? GL_CCW : GL_CW);
       Draw(item, stats);
+      ++stats.shadowDrawCalls;
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -379,6 +385,8 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     return a->material != b->material ? std::less<const Material*>()(a->material, b->material)
                                       : a->distance < b->distance;
   });
+  // Where the occluders' depth is already in, the lit pass draws what lies at that depth.
+  glDepthFunc(DrawOccluderDepth(camera, size, stats) ? GL_LEQUAL : GL_LESS);
   ShaderProgram* program = nullptr;
   const Material* current = nullptr;
   for (const DrawItem* item : visible_) {
@@ -400,9 +408,44 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     Draw(*item, stats);
   }
   glFrontFace(GL_CW);
+  glDepthFunc(GL_LESS);
   if (first || camera.alwaysDrawSky) {
     DrawSky(world, camera, size, stats);
   }
+}
+
+bool Renderer::IsOccluder(const DrawItem& item) {
+  if (!item.batched || !item.castShadows || item.bounds.Empty()) {
+    return false;
+  }
+  const glm::vec3 extent = item.bounds.max - item.bounds.min;
+  return std::max(extent.x, extent.z) >= kOccluderSpan;
+}
+
+bool Renderer::DrawOccluderDepth(const Camera& camera, glm::ivec2 size, FrameStats& stats) {
+  bool any = false;
+  for (const DrawItem* item : visible_) {
+    if (!IsOccluder(*item)) {
+      continue;
+    }
+    if (!any) {
+      any = true;
+      prepass_.Use();
+      prepass_.Set("uViewProjection", camera.ViewProjection(size));
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      // Pushed a hair back, so the lit pass's own depths always meet or beat these.
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 2.0f);
+    }
+    prepass_.Set("uModel", item->model);
+    Draw(*item, stats);
+    ++stats.prepassDrawCalls;
+  }
+  if (any) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  return any;
 }
 
 void Renderer::SetSceneUniforms(ShaderProgram& program, const RenderWorld& world,

@@ -57,6 +57,7 @@ private:
     bool castShadows;
     bool receiveShadows;
     bool mirrored;
+    bool batched = false;
     float distance = 0.0f;
     // Set per camera: the program, and the local lights (a range of lightPicks_).
     ShaderProgram* program = nullptr;
@@ -93,6 +94,9 @@ private:
   void DrawCamera(const RenderWorld& world, const Camera& camera, bool first, const SunSetup& sun,
                   glm::ivec2 size, const QualityPreset& quality, FrameStats& stats);
   void PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size);
+  // The visible big occluders into depth alone; says whether there were any.
+  bool DrawOccluderDepth(const Camera& camera, glm::ivec2 size, FrameStats& stats);
+  static bool IsOccluder(const DrawItem& item);
   void ChooseProgram(const RenderWorld& world, DrawItem& item, const SunSetup& sun,
                      const QualityPreset& quality);
   void PickLights(DrawItem& item, int most);
@@ -107,6 +111,7 @@ private:
 
   ShaderVariants lit_;
   ShaderProgram depth_;
+  ShaderProgram prepass_;
   ShaderProgram sky_;
   ShaderProgram post_;
   GpuCache cache_;
