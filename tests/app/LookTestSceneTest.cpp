@@ -38,10 +38,10 @@ protected:
 // The junction wears the look of the weather it is given, whatever the holder said before.
 TEST_F(LookTestSceneTest, TheJunctionWearsTheGivenWeathersLook) {
   const std::array<const char*, 3> rigs{"DayLight", "NightLight", "SnowLight"};
+  // The holder lives from an earlier scene on, as the boot leaves it, set to snow.
+  Open(2, [](Scene&) {});
   for (int weather = 0; weather < 3; ++weather) {
-    // The holder starts on another weather than the one asked for.
-    Open((weather + 1) % 3,
-         [weather](Scene& scene) { LookTestScene::Build(scene, kContent, weather); });
+    Open(std::nullopt, [weather](Scene& scene) { LookTestScene::Build(scene, kContent, weather); });
     Scene& scene = *engine.Scenes().ActiveScene();
     ASSERT_NE(AdsManager::Instance, nullptr);
     EXPECT_EQ(AdsManager::Instance->Weather, weather);

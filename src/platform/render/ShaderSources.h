@@ -201,10 +201,14 @@ inline constexpr const char* kPrepassVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
+// Nothing past this distance from the eye is written (where the fog hides all), unless negative.
+uniform vec3 uEye;
+uniform float uReach;
 invariant gl_Position;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   gl_Position = uViewProjection * world;
+  gl_ClipDistance[0] = uReach < 0.0 ? 1.0 : uReach - distance(uEye, world.xyz);
 }
 )";
 

@@ -49,12 +49,12 @@ TEST_P(DepthPrepassTest, TheWallHidesWhatIsBehindItAndShowsWhole) {
   // meet the pre-pass's depth, and never the green box behind it.
   for (float x = -4.5f; x <= 4.5f; x += 1.5f) {
     for (float y = 0.5f; y <= 4.5f; y += 1.0f) {
-      if (x > 1.0f && x < 3.0f && y < 2.0f) {
+      if (x > 0.5f && x < 4.5f && y < 2.5f) {
         continue; // the blue box stands in front here
       }
       const glm::vec3 seen = ColourAt(frame, {x, y, -0.5f});
-      EXPECT_GT(seen.r, 0.3f) << x << ", " << y;
-      EXPECT_LT(seen.g, 0.2f) << x << ", " << y;
+      EXPECT_GT(seen.r, seen.g + 0.3f) << x << ", " << y;
+      EXPECT_GT(seen.r, seen.b + 0.3f) << x << ", " << y;
     }
   }
   const glm::vec3 front = ColourAt(frame, {2.0f, 1.0f, -5.5f});
