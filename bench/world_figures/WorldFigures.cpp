@@ -52,6 +52,35 @@ double Percentile(std::vector<double> values, double fraction) {
   return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
 }
 
+// A figure of /proc/self/status in MB: "VmHWM:" the peak resident memory, "VmRSS:" the present.
+double StatusMb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) {
+      return std::stod(line.substr(field.size())) / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+double PeakRssMb() {
+  return StatusMb("VmHWM:");
+}
+
+// The process's peak before the last ResetPeakRss.
+double earlierPeakMb = 0.0;
+
+// Starts the peak over from the present, so a later peak covers only what follows.
+void ResetPeakRss() {
+  earlierPeakMb = std::max(earlierPeakMb, PeakRssMb());
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double ProcessPeakRssMb() {
+  return std::max(earlierPeakMb, PeakRssMb());
+}
+
 // Seconds to build one world into a fresh scene.
 double BuildOnce(bool highway) {
   Engine engine;
@@ -120,8 +149,14 @@ void FrameFigures(float metresPerFrame) {
   engine.SetPresenter(window.get());
   engine.SetPhysics(&physics);
   RegisterGameScenes(engine.Scenes(), kData);
+  ResetPeakRss();
   engine.Scenes().LoadScene(WorldViewerScene::kCityBuildIndex);
   engine.RunFrame(1.0 / 30.0);
+  engine.RunFrame(1.0 / 30.0);
+  // What the city costs to hold once it is built, dressed and drawn, and what its build peaked at.
+  std::cout << "city_loaded_rss_mb " << StatusMb("VmRSS:") << "\n";
+  std::cout << "city_load_peak_rss_mb " << PeakRssMb() << "\n";
+  ResetPeakRss();
   WorldViewer* viewer = engine.Scenes().ActiveScene()->FindObjectOfType<WorldViewer>();
   const std::vector<glm::vec3> path = FlightPath();
   std::vector<double> frames;
@@ -164,6 +199,7 @@ void FrameFigures(float metresPerFrame) {
   std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";
   std::cout << "prepass_draw_calls_p95 " << Percentile(prepassDraws, 0.95) << "\n";
   std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
+  std::cout << "flight_peak_rss_mb " << PeakRssMb() << "\n";
 }
 
 void PhysicsFigure() {
@@ -201,17 +237,6 @@ void PhysicsFigure() {
   std::cout << "physics_step_ms " << total / steps * 1000.0 << "\n";
 }
 
-double PeakRssMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stod(line.substr(6)) / 1024.0;
-    }
-  }
-  return 0.0;
-}
-
 } // namespace
 } // namespace citybus
 
@@ -224,6 +249,7 @@ int main(int argc, char** argv) {
     citybus::PhysicsFigure();
   }
   citybus::FrameFigures(quick ? 6.0f : 20.0f / 30.0f);
-  std::cout << "peak_rss_mb " << citybus::PeakRssMb() << "\n";
+  // The whole process's peak, the builds before the flight included.
+  std::cout << "peak_rss_mb " << citybus::ProcessPeakRssMb() << "\n";
   return 0;
 }
