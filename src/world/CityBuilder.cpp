@@ -24,6 +24,8 @@ constexpr float kPaint = 0.012f;
 constexpr glm::vec2 kPavingTile{3.0f, 3.0f};
 // The white face of a speed-limit sign, big enough for its digits to read from 20 m.
 constexpr float kSignRadius = 0.36f;
+// Tunnel roofs: solid, but no collision the bus counts and nothing the light bake reads.
+constexpr const char* kRoofTag = "Grounds";
 
 glm::vec3 Flat3(glm::vec2 p, float y = 0.0f) {
   return {p.x, y, p.y};
@@ -493,8 +495,10 @@ void CityBuilder::HillAndTunnel() {
   Add("concrete", ceiling, [&](Mesh& m) {
     WorldMesh::Box(m, ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
   });
-  // Solid, so nothing drives or flies through the roof and the bake sees the tube as covered.
-  objects_.Solid(ceiling, {2 * (half + wall), 0.8f, length}, yaw, "Untagged");
+  // Solid, so nothing goes through the roof. Tagged as ground, which no collision counts and
+  // the light bake leaves out: its height grid cannot hold an overhang, and would hide the
+  // tunnel's own lamps from the road under them.
+  objects_.Solid(ceiling, {2 * (half + wall), 0.8f, length}, yaw, kRoofTag);
   // Portal headers over both mouths.
   for (float end : {tunnel.start, tunnel.end}) {
     const glm::vec3 p =
@@ -502,7 +506,7 @@ void CityBuilder::HillAndTunnel() {
     Add("concrete", p, [&](Mesh& m) {
       WorldMesh::Box(m, p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, {2, 2});
     });
-    objects_.Solid(p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, "Untagged");
+    objects_.Solid(p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, kRoofTag);
   }
   // Light strips down the ceiling.
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
