@@ -28,7 +28,7 @@ void BuildJunction(const std::filesystem::path& cache) {
   RenderWorld render;
   engine.Services().render = &render;
   engine.Scenes().Register(0, "LookTest",
-                           [](Scene& scene) { LookTestScene::Build(scene, kContent); });
+                           [](Scene& scene) { LookTestScene::Build(scene, kContent, 0); });
   engine.Scenes().LoadScene(0);
   engine.RunFrame(1.0 / 60.0);
 }

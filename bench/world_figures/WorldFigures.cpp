@@ -5,6 +5,7 @@
 // build is the first of the process and bakes the lightmaps when the bake cache is empty (run
 // with a fresh XDG_CACHE_HOME); the warm one is the median of the next three, which load them.
 #include "app/GameScenes.h"
+#include "app/QualityChoice.h"
 #include "app/WorldViewer.h"
 #include "app/WorldViewerScene.h"
 #include "bus/BusCatalogue.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,35 @@ double Seconds(Clock::time_point since) {
 double Percentile(std::vector<double> values, double fraction) {
   std::sort(values.begin(), values.end());
   return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * values.size()))];
+}
+
+// A figure of /proc/self/status in MB: "VmHWM:" the peak resident memory, "VmRSS:" the present.
+double StatusMb(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) {
+      return std::stod(line.substr(field.size())) / 1024.0;
+    }
+  }
+  return 0.0;
+}
+
+double PeakRssMb() {
+  return StatusMb("VmHWM:");
+}
+
+// The process's peak before the last ResetPeakRss.
+double earlierPeakMb = 0.0;
+
+// Starts the peak over from the present, so a later peak covers only what follows.
+void ResetPeakRss() {
+  earlierPeakMb = std::max(earlierPeakMb, PeakRssMb());
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double ProcessPeakRssMb() {
+  return std::max(earlierPeakMb, PeakRssMb());
 }
 
 // Seconds to build one world into a fresh scene.
@@ -97,10 +128,14 @@ void FrameFigures(float metresPerFrame) {
   }
   window->SetVsync(false);
   auto prefs = PreferenceStore::InMemory();
+  // The level the game picks for this window's renderer (a software rasteriser caps it), unless
+  // CITYBUS_QUALITY names one.
   QualitySettings quality;
+  std::optional<int> chosen;
   if (const char* level = std::getenv("CITYBUS_QUALITY")) {
-    quality.SetQualityLevel(std::atoi(level));
+    chosen = std::atoi(level);
   }
+  QualityChoice::Apply(quality, *prefs, chosen, window->RendererName());
   Input input;
   UiSystem ui;
   RenderWorld render;
@@ -114,12 +149,20 @@ void FrameFigures(float metresPerFrame) {
   engine.SetPresenter(window.get());
   engine.SetPhysics(&physics);
   RegisterGameScenes(engine.Scenes(), kData);
+  ResetPeakRss();
   engine.Scenes().LoadScene(WorldViewerScene::kCityBuildIndex);
   engine.RunFrame(1.0 / 30.0);
+  engine.RunFrame(1.0 / 30.0);
+  // What the city costs to hold once it is built, dressed and drawn, and what its build peaked at.
+  std::cout << "city_loaded_rss_mb " << StatusMb("VmRSS:") << "\n";
+  std::cout << "city_load_peak_rss_mb " << PeakRssMb() << "\n";
+  ResetPeakRss();
   WorldViewer* viewer = engine.Scenes().ActiveScene()->FindObjectOfType<WorldViewer>();
   const std::vector<glm::vec3> path = FlightPath();
   std::vector<double> frames;
   std::vector<double> draws;
+  std::vector<double> shadowDraws;
+  std::vector<double> prepassDraws;
   std::vector<double> triangles;
   const float step = metresPerFrame;
   for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
@@ -134,6 +177,8 @@ void FrameFigures(float metresPerFrame) {
       engine.RunFrame(1.0 / 30.0);
       frames.push_back(Seconds(start) * 1000.0);
       draws.push_back(render.LastFrameStats().drawCalls);
+      shadowDraws.push_back(render.LastFrameStats().shadowDrawCalls);
+      prepassDraws.push_back(render.LastFrameStats().prepassDrawCalls);
       triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
     }
   }
@@ -149,8 +194,12 @@ void FrameFigures(float metresPerFrame) {
   frames.erase(frames.begin(), frames.begin() + 3);
   std::cout << "frame_p50_ms " << Percentile(frames, 0.5) << "\n";
   std::cout << "frame_p95_ms " << Percentile(frames, 0.95) << "\n";
+  std::cout << "quality_level " << quality.Level() << "\n";
   std::cout << "draw_calls_p95 " << Percentile(draws, 0.95) << "\n";
+  std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";
+  std::cout << "prepass_draw_calls_p95 " << Percentile(prepassDraws, 0.95) << "\n";
   std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
+  std::cout << "flight_peak_rss_mb " << PeakRssMb() << "\n";
 }
 
 void PhysicsFigure() {
@@ -188,17 +237,6 @@ void PhysicsFigure() {
   std::cout << "physics_step_ms " << total / steps * 1000.0 << "\n";
 }
 
-double PeakRssMb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmHWM:", 0) == 0) {
-      return std::stod(line.substr(6)) / 1024.0;
-    }
-  }
-  return 0.0;
-}
-
 } // namespace
 } // namespace citybus
 
@@ -211,6 +249,7 @@ int main(int argc, char** argv) {
     citybus::PhysicsFigure();
   }
   citybus::FrameFigures(quick ? 6.0f : 20.0f / 30.0f);
-  std::cout << "peak_rss_mb " << citybus::PeakRssMb() << "\n";
+  // The whole process's peak, the builds before the flight included.
+  std::cout << "peak_rss_mb " << citybus::ProcessPeakRssMb() << "\n";
   return 0;
 }

@@ -121,7 +121,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--script", o.script,
                  "Run an automation script, then quit (exit 3 on a failing line)")
       ->check(CLI::ExistingFile);
-  app.add_option("--weather", o.weather, "The world viewer's weather: day, night or snow")
+  app.add_option("--weather", o.weather,
+                 "The weather of the world viewer and the look test: day, night or snow")
       ->check(CLI::IsMember({"day", "night", "snow"}));
   app.add_flag("--test-world", o.testWorld,
                "Drive on the small test world instead of the city and the highway");

@@ -37,9 +37,12 @@ void RegisterGameScenes(SceneManager& scenes, const std::filesystem::path& conte
   // A development scene: reached with --scene Fixture.
   scenes.Register(FixtureScene::kBuildIndex, FixtureScene::kName,
                   [contentDir](Scene& scene) { FixtureScene::Build(scene, contentDir); });
-  // A development scene: a junction dressed in a weather look, reached with --scene LookTest.
+  // A development scene: a junction dressed in the weather's look, reached with --scene LookTest.
+  const int weatherIndex = static_cast<int>(WorldViewerScene::ParseWeather(weather));
   scenes.Register(LookTestScene::kBuildIndex, LookTestScene::kName,
-                  [contentDir](Scene& scene) { LookTestScene::Build(scene, contentDir); });
+                  [contentDir, weatherIndex](Scene& scene) {
+                    LookTestScene::Build(scene, contentDir, weatherIndex);
+                  });
   // Another: the buses and the driving cameras, reached with --scene CameraPad.
   scenes.Register(CameraPadScene::kBuildIndex, CameraPadScene::kName,
                   [contentDir](Scene& scene) { CameraPadScene::Build(scene, contentDir); });

@@ -1,7 +1,6 @@
 #include "app/LookTestScene.h"
 
 #include "ads/AdsManager.h"
-#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
@@ -309,31 +308,11 @@ std::vector<glm::vec3> LookTestScene::LampBulbs() {
   return bulbs;
 }
 
-std::optional<int> LookTestScene::WeatherFromEnvironment() {
-  const char* value = std::getenv("CITYBUS_LOOK");
-  if (value == nullptr) {
-    return std::nullopt;
-  }
-  const std::string look(value);
-  if (look == "day" || look == "0") {
-    return 0;
-  }
-  if (look == "night" || look == "1") {
-    return 1;
-  }
-  if (look == "snow" || look == "2") {
-    return 2;
-  }
-  Log::For("looks")->warn("CITYBUS_LOOK={}: expected day, night or snow; showing day", look);
-  return 0;
-}
-
-void LookTestScene::Build(Scene& scene, const std::filesystem::path& contentDir) {
+void LookTestScene::Build(Scene& scene, const std::filesystem::path& contentDir, int weather) {
   const LookData looks = LookData::Load(contentDir);
-  if (const std::optional<int> weather = WeatherFromEnvironment();
-      weather && AdsManager::Instance != nullptr) {
-    // As the menu does before it loads the drive.
-    AdsManager::Instance->Weather = *weather;
+  if (AdsManager::Instance != nullptr) {
+    // As the menu does before it loads the drive: the looks pick theirs from it.
+    AdsManager::Instance->Weather = weather;
   }
   SceneObject& world = scene.CreateObject("World");
   Materials materials;

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <glm/glm.hpp>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,8 @@ class Scene;
 
 // A development scene for the weather looks: one junction of a main road (along x) and a side
 // street (along z) with markings, pavements, kerbs, buildings of different heights with shop
-// fronts, street lamps, trees and a bus shelter, dressed in the look of the weather that
-// CITYBUS_LOOK names (day, night or snow; fog too when CITYBUS_LOOK_FOG is 1), seen from the
+// fronts, street lamps, trees and a bus shelter, dressed in the look of the weather the command
+// line's --weather names (day, night or snow; fog too when CITYBUS_LOOK_FOG is 1), seen from the
 // street or, when CITYBUS_LOOK_VIEW is "above", from high over the junction.
 class LookTestScene {
 public:
@@ -31,11 +30,8 @@ public:
   // The street lamps' bulbs.
   static std::vector<glm::vec3> LampBulbs();
 
-  // The weather CITYBUS_LOOK asks for (0 day, 1 night, 2 snow), or nullopt when it is unset;
-  // a value it cannot read counts as day, with a log line.
-  static std::optional<int> WeatherFromEnvironment();
-
-  static void Build(Scene& scene, const std::filesystem::path& contentDir);
+  // weather as the drive's (0 day, 1 night, 2 snow), written where the menu writes it.
+  static void Build(Scene& scene, const std::filesystem::path& contentDir, int weather);
 };
 
 } // namespace citybus

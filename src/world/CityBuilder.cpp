@@ -5,6 +5,7 @@
 #include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "traffic/TrafficSignal.h"
+#include "world/SignDigits.h"
 #include "world/SignalJunctionSite.h"
 #include "world/StationSite.h"
 #include "world/StreetSign.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr float kKerbHeight = 0.15f;
 constexpr float kPaint = 0.012f;
 constexpr glm::vec2 kPavingTile{3.0f, 3.0f};
+// The white face of a speed-limit sign, big enough for its digits to read from 20 m.
+constexpr float kSignRadius = 0.36f;
+// Tunnel roofs: solid, but no collision the bus counts and nothing the light bake reads.
+constexpr const char* kRoofTag = "Grounds";
 
 glm::vec3 Flat3(glm::vec2 p, float y = 0.0f) {
   return {p.x, y, p.y};
@@ -490,6 +495,10 @@ void CityBuilder::HillAndTunnel() {
   Add("concrete", ceiling, [&](Mesh& m) {
     WorldMesh::Box(m, ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
   });
+  // Solid, so nothing goes through the roof. Tagged as ground, which no collision counts and
+  // the light bake leaves out: its height grid cannot hold an overhang, and would hide the
+  // tunnel's own lamps from the road under them.
+  objects_.Solid(ceiling, {2 * (half + wall), 0.8f, length}, yaw, kRoofTag);
   // Portal headers over both mouths.
   for (float end : {tunnel.start, tunnel.end}) {
     const glm::vec3 p =
@@ -497,6 +506,7 @@ void CityBuilder::HillAndTunnel() {
     Add("concrete", p, [&](Mesh& m) {
       WorldMesh::Box(m, p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, {2, 2});
     });
+    objects_.Solid(p, {2 * (half + wall) + 1.0f, 2.4f, 1.2f}, yaw, kRoofTag);
   }
   // Light strips down the ceiling.
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
@@ -591,10 +601,22 @@ void CityBuilder::Trees() {
   }
 }
 
+void CityBuilder::LimitDigits(Mesh& into, const glm::mat4& facing, int limit) {
+  // The face's front stands 35 mm proud of the sign's centre; the digits just in front of it.
+  // Seen from the road the sign's own x runs to the left, so the strokes are mirrored onto it.
+  constexpr float kProud = 0.04f;
+  for (const SignDigits::Stroke& stroke : SignDigits::Strokes(limit, kSignRadius)) {
+    const glm::vec2 low = stroke.centre - stroke.size / 2.0f;
+    const glm::vec2 high = stroke.centre + stroke.size / 2.0f;
+    auto p = [&](float x, float y) { return glm::vec3(facing * glm::vec4(-x, y, kProud, 1.0f)); };
+    WorldMesh::Quad(into, p(high.x, low.y), p(low.x, low.y), p(low.x, high.y), p(high.x, high.y));
+  }
+}
+
 void CityBuilder::StreetSigns() {
   SceneObject& group = objects_.Group("StreetSigns");
-  const Mesh disc = MeshBuilder::Cylinder(0.38f, 0.04f, 16);
-  const Mesh face = MeshBuilder::Cylinder(0.3f, 0.05f, 16);
+  const Mesh disc = MeshBuilder::Cylinder(kSignRadius + 0.09f, 0.04f, 20);
+  const Mesh face = MeshBuilder::Cylinder(kSignRadius, 0.05f, 20);
   const float pw = plan_.Map().pavementWidth;
   for (const StreetSegment& segment : grid_.Segments()) {
     const Street& street = grid_.StreetAt(segment.street);
@@ -609,13 +631,14 @@ void CityBuilder::StreetSigns() {
         WorldMesh::Box(m, base, {0.08f, 3.2f, 0.08f}, yaw, {1, 1});
       });
       // Facing oncoming drivers: a round limit sign over a blue name plate.
-      const glm::mat4 upright =
-          WorldMesh::PoseMatrix(base + glm::vec3(0, 2.8f, 0), yaw + 180.0f) *
-          glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1), glm::vec3(0, -1, 0)));
+      const glm::mat4 facing = WorldMesh::PoseMatrix(base + glm::vec3(0, 2.9f, 0), yaw + 180.0f);
+      const glm::mat4 upright = facing * glm::mat4(glm::mat3(glm::vec3(1, 0, 0), glm::vec3(0, 0, 1),
+                                                             glm::vec3(0, -1, 0)));
       Add("sign_red", base, [&](Mesh& m) { WorldMesh::Placed(m, disc, upright); });
       Add("sign_white", base, [&](Mesh& m) {
         WorldMesh::Placed(m, face, upright * WorldMesh::PoseMatrix({0, 0.01f, 0}, 0.0f));
       });
+      Add("sign_black", base, [&](Mesh& m) { LimitDigits(m, facing, street.speedLimit); });
       Add("sign_blue", base, [&](Mesh& m) {
         WorldMesh::Box(m, base + glm::vec3(0, 2.0f, 0), {1.3f, 0.35f, 0.04f}, yaw, {1, 1});
       });

@@ -38,6 +38,8 @@ private:
   void Lamps();
   void Trees();
   void StreetSigns();
+  // The limit's digits on the face of a sign posed by `facing` (its front towards local +z).
+  static void LimitDigits(Mesh& into, const glm::mat4& facing, int limit);
   void Stations();
   void Signals();
   void Markers();

@@ -13,6 +13,8 @@ namespace citybus {
 namespace {
 
 constexpr float kStep = 10.0f;
+// Tunnel roofs: solid, but no collision the bus counts and nothing the light bake reads.
+constexpr const char* kRoofTag = "Grounds";
 
 float YawOf(const glm::vec3& heading) {
   return glm::degrees(std::atan2(heading.x, heading.z));
@@ -196,6 +198,8 @@ void HighwayBuilder::Tunnel() {
     Add("concrete", roof, [&](Mesh& m) {
       WorldMesh::Box(m, roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
     });
+    // Tagged as ground, as the city's tunnel roof is: the bake's height grid holds no overhang.
+    objects_.Solid(roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, kRoofTag);
   }
   for (float s : {map.tunnelFrom, map.tunnelTo}) {
     const LoopPoint p = plan_.At(s);
@@ -203,6 +207,7 @@ void HighwayBuilder::Tunnel() {
     Add("concrete", header, [&](Mesh& m) {
       WorldMesh::Box(m, header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading), {2, 2});
     });
+    objects_.Solid(header, {2 * half + 6.0f, 4.0f, 1.5f}, YawOf(p.heading), kRoofTag);
   }
   for (const LampPlan& lamp : plan_.Lamps()) {
     if (lamp.head.y < 7.0f) {

@@ -108,6 +108,7 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
              {{"sign_blue", {26, 82, 166, 255}},
               {"sign_white", {242, 242, 242, 255}},
               {"sign_red", {204, 31, 26, 255}},
+              {"sign_black", {20, 20, 22, 255}},
               {"signal_housing", {31, 33, 31, 255}}});
   Add("verge", SurfaceKind::Verge, {0.44f, 0.56f, 0.28f});
   Add("hill", SurfaceKind::Hill, {0.40f, 0.54f, 0.30f});

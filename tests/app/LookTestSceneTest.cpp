@@ -1,7 +1,11 @@
 #include "app/LookTestScene.h"
 
-#include "support/LogCapture.h"
+#include "ads/AdsManager.h"
+#include "platform/core/Scene.h"
+#include "presentation/LooksFixture.h"
+#include "support/ProgramRun.h"
 
+#include <array>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -10,38 +14,43 @@
 namespace citybus {
 namespace {
 
-TEST(LookTestSceneTest, TheLookComesFromTheEnvironmentAndAnUnknownOneShowsDay) {
-  const char* kept = std::getenv("CITYBUS_LOOK");
-  const std::optional<std::string> old = kept ? std::optional<std::string>(kept) : std::nullopt;
-  const struct {
-    std::optional<std::string> value;
-    std::optional<int> weather;
-    bool warned;
-  } cases[] = {
-      {std::nullopt, std::nullopt, false},
-      {"day", 0, false},
-      {"night", 1, false},
-      {"snow", 2, false},
-      {"1", 1, false},
-      {"2", 2, false},
-      {"mist", 0, true},
-      {"", 0, true},
-      {"Night", 0, true},
-  };
-  for (const auto& c : cases) {
-    if (c.value) {
-      setenv("CITYBUS_LOOK", c.value->c_str(), 1);
-    } else {
-      unsetenv("CITYBUS_LOOK");
-    }
-    testing::LogCapture log("looks");
-    EXPECT_EQ(LookTestScene::WeatherFromEnvironment(), c.weather) << c.value.value_or("(unset)");
-    EXPECT_EQ(log.Reported("CITYBUS_LOOK"), c.warned) << c.value.value_or("(unset)");
+const std::filesystem::path kContent = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
+
+class LookTestSceneTest : public testing::LooksFixture {
+protected:
+  void SetUp() override {
+    LooksFixture::SetUp();
+    const char* kept = std::getenv("XDG_CACHE_HOME");
+    oldCache = kept ? std::optional<std::string>(kept) : std::nullopt;
+    setenv("XDG_CACHE_HOME", cache.Path().c_str(), 1);
   }
-  if (old) {
-    setenv("CITYBUS_LOOK", old->c_str(), 1);
-  } else {
-    unsetenv("CITYBUS_LOOK");
+  void TearDown() override {
+    if (oldCache) {
+      setenv("XDG_CACHE_HOME", oldCache->c_str(), 1);
+    } else {
+      unsetenv("XDG_CACHE_HOME");
+    }
+  }
+  testing::TempDir cache;
+  std::optional<std::string> oldCache;
+};
+
+// The junction wears the look of the weather it is given, whatever the holder said before.
+TEST_F(LookTestSceneTest, TheJunctionWearsTheGivenWeathersLook) {
+  const std::array<const char*, 3> rigs{"DayLight", "NightLight", "SnowLight"};
+  // The holder lives from an earlier scene on, as the boot leaves it, set to snow.
+  Open(2, [](Scene&) {});
+  for (int weather = 0; weather < 3; ++weather) {
+    Open(std::nullopt, [weather](Scene& scene) { LookTestScene::Build(scene, kContent, weather); });
+    Scene& scene = *engine.Scenes().ActiveScene();
+    ASSERT_NE(AdsManager::Instance, nullptr);
+    EXPECT_EQ(AdsManager::Instance->Weather, weather);
+    for (int rig = 0; rig < 3; ++rig) {
+      SceneObject* light = scene.Find(std::string("Looks/") + rigs[static_cast<std::size_t>(rig)]);
+      ASSERT_NE(light, nullptr) << rigs[static_cast<std::size_t>(rig)];
+      EXPECT_EQ(light->ActiveSelf(), rig == weather)
+          << "weather " << weather << ", rig " << rigs[static_cast<std::size_t>(rig)];
+    }
   }
 }
 

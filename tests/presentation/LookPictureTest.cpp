@@ -56,13 +56,12 @@ public:
       options.wrapper = "xvfb-run";
       options.xvfbScreen = "1280x720x24";
       options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"},
-                             {"CITYBUS_LOOK", look},
                              {"XDG_CACHE_HOME", (dir.Path() / "cache").string()}};
       const std::string file = (dir.Path() / (std::string(look) + ".png")).string();
-      const testing::ProgramResult run =
-          RunProgram({"--offline", "--data-dir", dir.Path().string(), "--scene", "LookTest",
-                      "--frames", "20", "--fixed-dt", "0.02", "--screenshot", file},
-                     options);
+      const testing::ProgramResult run = RunProgram(
+          {"--offline", "--data-dir", dir.Path().string(), "--scene", "LookTest", "--weather", look,
+           "--frames", "20", "--fixed-dt", "0.02", "--screenshot", file},
+          options);
       Logs()[look] = run.err;
       Pictures().emplace(look, Picture::Load(file));
     }

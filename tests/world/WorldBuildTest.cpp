@@ -192,6 +192,31 @@ TEST(WorldBuildTest, TunnelEventAndStreetDataAreThere) {
   }
 }
 
+// Inside each tunnel mouth a ray up meets the solid roof above the tallest bus; just outside the
+// tube the sky is open.
+TEST(WorldBuildTest, TunnelRoofsAreSolidOverTheRoad) {
+  for (BuiltWorld* w : {&City(), &Highway()}) {
+    Scene& scene = *w->engine.Scenes().ActiveScene();
+    const auto entries = scene.FindAllWithTag("TunnelIn");
+    ASSERT_EQ(entries.size(), 2u) << w->root->Name();
+    const glm::vec3 a = entries[0]->GetTransform().Position();
+    const glm::vec3 b = entries[1]->GetTransform().Position();
+    for (const glm::vec3& entry : {a, b}) {
+      const glm::vec3 inward = glm::normalize((entry == a ? b : a) - entry);
+      for (float along : {0.0f, 10.0f}) {
+        const glm::vec3 from = entry + inward * along + glm::vec3(0, 1.0f, 0);
+        const auto roof = w->physics.Raycast(from, {0, 1, 0}, 30.0f, 0xFFFFFFFFu, false);
+        ASSERT_TRUE(roof.has_value()) << w->root->Name() << " " << along << " m in";
+        EXPECT_GT(roof->point.y, 5.0f) << w->root->Name();
+        EXPECT_LT(roof->point.y, 7.5f) << w->root->Name();
+      }
+      const glm::vec3 outside = entry - inward * 12.0f + glm::vec3(0, 1.0f, 0);
+      EXPECT_FALSE(w->physics.Raycast(outside, {0, 1, 0}, 30.0f, 0xFFFFFFFFu, false).has_value())
+          << w->root->Name() << ": open sky before the mouth";
+    }
+  }
+}
+
 TEST(WorldBuildTest, StaticGeometryIsBatchedByMaterialAndChunkWithItsSurfaceKind) {
   BuiltWorld& w = City();
   const auto renderers = w.root->FindChild("Geometry")->GetComponentsInChildren<MeshRenderer>();

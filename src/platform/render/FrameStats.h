@@ -15,6 +15,9 @@ struct FrameStats {
   std::int64_t triangles = 0;
   int cameras = 0;
   double gameCpuMs = 0.0;
+  // Of the draw calls, those into the sun's shadow map and into the cameras' depth pre-pass.
+  int shadowDrawCalls = 0;
+  int prepassDrawCalls = 0;
 };
 
 } // namespace citybus

@@ -8,6 +8,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace citybus {
 
@@ -161,6 +162,9 @@ const std::vector<StaticBatch>& RenderWorld::StaticBatches() {
     }
   }
   batches_ = StaticBatcher::Build(considered_);
+  // Unique among all worlds, so a renderer that drew another world never mistakes this set.
+  static std::atomic<std::uint64_t> versions{0};
+  staticVersion_ = ++versions;
   std::sort(considered_.begin(), considered_.end());
   batched_.clear();
   for (const StaticBatch& batch : batches_) {

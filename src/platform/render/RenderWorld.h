@@ -89,6 +89,8 @@ public:
   // Merged static renderers, rebuilt on first use after a static renderer came, went, was
   // switched on or off, or was marked static after joining.
   const std::vector<StaticBatch>& StaticBatches();
+  // New, and never seen in any other world, each time the static batches are made anew.
+  std::uint64_t StaticVersion() const { return staticVersion_; }
   // Whether a renderer is drawn as part of a batch (after the batches were built).
   bool IsBatched(const MeshRenderer& renderer) const;
   // After a static renderer's mesh, materials or pose were changed in place.
@@ -114,6 +116,7 @@ private:
   std::vector<const MeshRenderer*> batched_;
   std::vector<const MeshRenderer*> considered_;
   bool staticDirty_ = false;
+  std::uint64_t staticVersion_ = 0;
   glm::ivec2 screenSize_{1920, 1080};
   const QualitySettings* quality_ = nullptr;
   bool statsShown_ = false;

@@ -33,6 +33,10 @@ constexpr float kShadowLead = 0.6f;
 // Depth bias in metres, and the surface push in shadow-map texels, against self-shadowing.
 constexpr float kShadowBiasMetres = 0.03f;
 constexpr float kShadowNormalTexels = 1.5f;
+// Static casters spread this wide (a run of street blocks) are worth a depth pre-pass: in street
+// canyons the blocks hide one another many times over, and the lit pass then shades each pixel
+// once. Small scenes gain nothing from a second draw.
+constexpr float kOccluderSpan = 60.0f;
 
 // Checked before any shader is built, so an old driver gets one clear line.
 void RequireGl() {
@@ -59,6 +63,7 @@ void BindTexture(int unit, unsigned name) {
 
 Renderer::Renderer()
     : depth_(AfterGlCheck("shadow depth"), shaders::kDepthVertex, shaders::kDepthFragment),
+      prepass_("depth pre-pass", shaders::kPrepassVertex, shaders::kDepthFragment),
       sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
       post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
@@ -131,6 +136,7 @@ void Renderer::DrawWorld(RenderWorld& world, glm::ivec2 size, FrameStats& stats)
   }
   const QualityPreset quality = world.Quality();
   GatherItems(world);
+  depthBatches_.Update(world.StaticBatches(), world.StaticVersion());
   GatherLights(world);
   cache_.ReleaseUnused();
   BeginFrameState();
@@ -165,7 +171,7 @@ void Renderer::GatherItems(RenderWorld& world) {
       items_.push_back(DrawItem{gpu, batch.mesh->GetSubMesh(0), batch.material.get(),
                                 glm::mat4(1.0f), glm::mat3(1.0f), batch.bounds,
                                 glm::vec4(1.0f, 1.0f, 0.0f, 0.0f), batch.lightmapIndex, batch.layer,
-                                batch.castShadows, batch.receiveShadows, false});
+                                batch.castShadows, batch.receiveShadows, false, true});
     }
   }
   for (const MeshRenderer* renderer : world.Renderers()) {
@@ -271,11 +277,20 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   const Frustum frustum = Frustum::FromMatrix(sun.shadowMatrix);
+  // The static casters merged, then the moving ones one by one.
+  depth_.Set("uModel", glm::mat4(1.0f));
+  for (const DepthBatches::Group& group : depthBatches_.Groups()) {
+    if (frustum.Intersects(group.bounds)) {
+      Draw(group, stats);
+      ++stats.shadowDrawCalls;
+    }
+  }
   for (const DrawItem& item : items_) {
-    if (item.castShadows && frustum.Intersects(item.bounds)) {
+    if (item.castShadows && !item.batched && frustum.Intersects(item.bounds)) {
       depth_.Set("uModel", item.model);
       glFrontFace(item.mirrored ? GL_CCW : GL_CW);
       Draw(item, stats);
+      ++stats.shadowDrawCalls;
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -379,6 +394,8 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     return a->material != b->material ? std::less<const Material*>()(a->material, b->material)
                                       : a->distance < b->distance;
   });
+  // Where the occluders' depth is already in, the lit pass draws what lies at that depth.
+  glDepthFunc(DrawOccluderDepth(world, camera, size, stats) ? GL_LEQUAL : GL_LESS);
   ShaderProgram* program = nullptr;
   const Material* current = nullptr;
   for (const DrawItem* item : visible_) {
@@ -400,9 +417,45 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     Draw(*item, stats);
   }
   glFrontFace(GL_CW);
+  glDepthFunc(GL_LESS);
   if (first || camera.alwaysDrawSky) {
     DrawSky(world, camera, size, stats);
   }
+}
+
+bool Renderer::DrawOccluderDepth(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
+                                 FrameStats& stats) {
+  const Frustum frustum = Frustum::FromMatrix(camera.ViewProjection(size));
+  bool any = false;
+  for (const DepthBatches::Group& group : depthBatches_.Groups()) {
+    const glm::vec3 extent = group.bounds.max - group.bounds.min;
+    if (((camera.cullingMask >> group.layer) & 1u) == 0 ||
+        std::max(extent.x, extent.z) < kOccluderSpan || !frustum.Intersects(group.bounds)) {
+      continue;
+    }
+    if (!any) {
+      any = true;
+      prepass_.Use();
+      prepass_.Set("uViewProjection", camera.ViewProjection(size));
+      prepass_.Set("uModel", glm::mat4(1.0f));
+      prepass_.Set("uEye", camera.GetTransform().Position());
+      // What lies wholly in the fog is not drawn lit (see PickVisible), so neither is its depth.
+      prepass_.Set("uReach", world.fog.enabled ? std::max(world.fog.end, world.fog.start) : -1.0f);
+      glEnable(GL_CLIP_DISTANCE0);
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      // Pushed a hair back, so the lit pass's own depths always meet or beat these.
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 2.0f);
+    }
+    Draw(group, stats);
+    ++stats.prepassDrawCalls;
+  }
+  if (any) {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CLIP_DISTANCE0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  }
+  return any;
 }
 
 void Renderer::SetSceneUniforms(ShaderProgram& program, const RenderWorld& world,
@@ -504,6 +557,13 @@ void Renderer::DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec
   glEnable(GL_CULL_FACE);
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
+}
+
+void Renderer::Draw(const DepthBatches::Group& group, FrameStats& stats) {
+  glBindVertexArray(group.vertexArray);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.indexCount), GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.triangles += group.indexCount / 3;
 }
 
 void Renderer::Draw(const DrawItem& item, FrameStats& stats) {

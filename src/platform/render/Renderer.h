@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/render/Bounds.h"
+#include "platform/render/DepthBatches.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GpuCache.h"
 #include "platform/render/Mesh.h"
@@ -57,6 +58,7 @@ private:
     bool castShadows;
     bool receiveShadows;
     bool mirrored;
+    bool batched = false;
     float distance = 0.0f;
     // Set per camera: the program, and the local lights (a range of lightPicks_).
     ShaderProgram* program = nullptr;
@@ -93,6 +95,10 @@ private:
   void DrawCamera(const RenderWorld& world, const Camera& camera, bool first, const SunSetup& sun,
                   glm::ivec2 size, const QualityPreset& quality, FrameStats& stats);
   void PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size);
+  // The big static occluders in view into depth alone; says whether there were any.
+  bool DrawOccluderDepth(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
+                         FrameStats& stats);
+  static void Draw(const DepthBatches::Group& group, FrameStats& stats);
   void ChooseProgram(const RenderWorld& world, DrawItem& item, const SunSetup& sun,
                      const QualityPreset& quality);
   void PickLights(DrawItem& item, int most);
@@ -107,9 +113,11 @@ private:
 
   ShaderVariants lit_;
   ShaderProgram depth_;
+  ShaderProgram prepass_;
   ShaderProgram sky_;
   ShaderProgram post_;
   GpuCache cache_;
+  DepthBatches depthBatches_;
   ShadowMap shadowMap_;
   SceneTarget target_;
   PostTarget postTarget_;

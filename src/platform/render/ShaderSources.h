@@ -32,6 +32,8 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
 uniform vec4 uTextureTransform;
 uniform vec4 uLightmapTransform;
+// The same position as the depth pre-pass works out, to the last bit.
+invariant gl_Position;
 out vec3 vWorldPosition;
 out vec3 vNormal;
 out vec2 vUv;
@@ -191,6 +193,23 @@ void main() {
 
 inline constexpr const char* kDepthFragment = R"(#version 330 core
 void main() {}
+)";
+
+// Depth alone from the main camera, for the big occluders before the lit pass: the position is
+// worked out exactly as the lit vertex shader does, so the lit pass meets the same depths.
+inline constexpr const char* kPrepassVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+// Nothing past this distance from the eye is written (where the fog hides all), unless negative.
+uniform vec3 uEye;
+uniform float uReach;
+invariant gl_Position;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  gl_ClipDistance[0] = uReach < 0.0 ? 1.0 : uReach - distance(uEye, world.xyz);
+}
 )";
 
 // One triangle that covers the screen, at the far plane.

@@ -46,11 +46,24 @@ void AppendPart(StaticBatch& batch, const MeshRenderer& renderer, std::size_t su
   }
 }
 
+// A renderer alone in its batch whose mesh is already where it is drawn (in world space, one
+// submesh, its lightmap uvs as they are) lends the batch its mesh instead of a copy: the city's
+// geometry, merged by the world itself, is kept once instead of twice.
+bool DrawnAsItIs(const MeshRenderer& renderer, const glm::mat4& model) {
+  return renderer.mesh->SubMeshCount() == 1 && model == glm::mat4(1.0f) &&
+         renderer.lightmapScaleOffset == glm::vec4(1.0f, 1.0f, 0.0f, 0.0f);
+}
+
+struct Part {
+  const MeshRenderer* renderer;
+  std::size_t subMesh;
+  glm::mat4 model;
+};
+
 } // namespace
 
 std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRenderer*>& renderers) {
-  std::map<BatchKey, StaticBatch> batches;
-  std::vector<std::int64_t> remap;
+  std::map<BatchKey, std::pair<StaticBatch, std::vector<Part>>> batches;
   for (const MeshRenderer* renderer : renderers) {
     if (!renderer->mesh || renderer->mesh->Problem()) {
       continue;
@@ -72,16 +85,15 @@ std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRender
                          cellX,
                          cellZ};
       auto [entry, made] = batches.try_emplace(key);
-      StaticBatch& batch = entry->second;
+      StaticBatch& batch = entry->second.first;
       if (made) {
-        batch.mesh = std::make_shared<Mesh>();
         batch.material = material;
         batch.lightmapIndex = renderer->lightmapIndex;
         batch.castShadows = renderer->castShadows;
         batch.receiveShadows = renderer->receiveShadows;
         batch.layer = renderer->Object().Layer();
       }
-      AppendPart(batch, *renderer, s, model, remap);
+      entry->second.second.push_back({renderer, s, model});
       if (batch.members.empty() || batch.members.back() != renderer) {
         batch.members.push_back(renderer);
       }
@@ -89,8 +101,18 @@ std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRender
   }
   std::vector<StaticBatch> result;
   result.reserve(batches.size());
-  for (auto& [key, batch] : batches) {
-    batch.mesh->MarkChanged();
+  std::vector<std::int64_t> remap;
+  for (auto& [key, entry] : batches) {
+    auto& [batch, parts] = entry;
+    if (parts.size() == 1 && DrawnAsItIs(*parts.front().renderer, parts.front().model)) {
+      batch.mesh = parts.front().renderer->mesh;
+    } else {
+      batch.mesh = std::make_shared<Mesh>();
+      for (const Part& part : parts) {
+        AppendPart(batch, *part.renderer, part.subMesh, part.model, remap);
+      }
+      batch.mesh->MarkChanged();
+    }
     batch.bounds = batch.mesh->LocalBounds();
     result.push_back(std::move(batch));
   }

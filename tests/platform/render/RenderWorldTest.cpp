@@ -233,6 +233,38 @@ TEST_F(RenderWorldTest, StaticRenderersMergeByMaterial) {
   EXPECT_TRUE(world.IsBatched(*bricks.members.front()));
 }
 
+// A mesh made in world space, alone in its batch, is drawn from itself rather than from a copy;
+// one that its transform moves, or that shares a batch, is copied into the world.
+TEST_F(RenderWorldTest, ALoneWorldSpaceMeshIsBatchedWithoutACopy) {
+  const auto brick = Colour(0.6f, 0.3f, 0.2f);
+  const auto glass = Colour(0.2f, 0.3f, 0.6f);
+  const auto stone = Colour(0.5f, 0.5f, 0.5f);
+  MeshRenderer* inPlace = nullptr;
+  MeshRenderer* moved = nullptr;
+  MeshRenderer* scaled = nullptr;
+  run.Start([&](Scene& scene) {
+    inPlace = &AddBox(scene, {0, 0, 0}, {1, 1, 1}, brick, true, "InPlace");
+    moved = &AddBox(scene, {4, 0, 0}, {1, 1, 1}, glass, true, "Moved");
+    scaled = &AddBox(scene, {0, 0, 0}, {1, 1, 1}, stone, true, "Scaled");
+    scaled->lightmapIndex = 0;
+    scaled->lightmapScaleOffset = {0.5f, 0.5f, 0.25f, 0.0f};
+  });
+  ASSERT_EQ(world.StaticBatches().size(), 3u);
+  for (const StaticBatch& batch : world.StaticBatches()) {
+    const MeshRenderer* member = batch.members.front();
+    EXPECT_EQ(batch.mesh == member->mesh, member == inPlace) << member->Object().Name();
+    EXPECT_EQ(batch.mesh->TriangleCount(), 12u);
+    if (member == moved) {
+      EXPECT_NEAR(batch.bounds.min.x, 3.5f, 1e-5f) << "moved into the world";
+    }
+    if (member == scaled) {
+      // The lightmap place is baked into the copy's lightmap uvs.
+      EXPECT_LE(batch.mesh->lightmapUvs.front().x, 0.75f + 1e-5f);
+      EXPECT_GE(batch.mesh->lightmapUvs.front().x, 0.25f - 1e-5f);
+    }
+  }
+}
+
 TEST_F(RenderWorldTest, BatchesAreRebuiltWhenAStaticRendererComesOrGoes) {
   std::vector<MeshRenderer*> boxes;
   const auto grey = Colour(0.5f, 0.5f, 0.5f);
