@@ -16,6 +16,7 @@
 #include "menu/GarageData.h"
 #include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
+#include "modes/PickAndDropScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -57,8 +58,9 @@ void BuildSun(Scene& scene, int weather) {
   light.intensity = weather == 1 ? 0.25f : (weather == 2 ? 0.8f : 1.0f);
 }
 
-void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue, const GarageData& garage,
-                           const DrivingTestWorld::Roots& world) {
+LevelInitializer& BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
+                                        const GarageData& garage,
+                                        const DrivingTestWorld::Roots& world) {
   // Only the world the mode drives in is built; the other root is absent.
   SceneObject& holder = scene.CreateObject("LevelInitializer");
   SceneObject& carsParent = scene.CreateObject("CarsParent", &holder);
@@ -84,6 +86,7 @@ void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue, const Ga
   if (world.highway != nullptr) {
     setup.HighwaySpawnPoint = &world.highway->FindChild("HighwaySpawnPoint")->GetTransform();
   }
+  return setup;
 }
 
 // The long route drives on the highway, every other mode in the city (the level set-up's rule).
@@ -143,8 +146,13 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   DrivingPanels::Build(scene, canvas, game);
   co_yield 0.9f;
 
+  // The route's stations are the city's: the table is checked against them.
+  const LevelTable::StationSpots spots = PickAndDropScene::SpotsOf(world.city);
+  SceneObject& route = PickAndDropScene::Build(
+      scene, world.city, spots.empty() ? levels : LevelTable::Load(contentDir, &spots),
+      catalogue.Models(), canvas, PickAndDropScene::People());
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
-  BuildLevelInitializer(scene, catalogue, garage, world);
+  BuildLevelInitializer(scene, catalogue, garage, world).pickandDropController = &route;
 }
 
 } // namespace citybus
