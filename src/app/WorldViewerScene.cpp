@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "app/WorldViewer.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "presentation/WeatherLook.h"
@@ -32,6 +33,7 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
       highway ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
   // The looks bring the sun, the sky and the light; their fog starts off.
   WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), looks);
+  CrossingWalkers::Attach(scene, root, seed);
 
   SceneObject& camera = scene.CreateObject("ViewerCamera");
   auto& lens = camera.AddComponent<Camera>();

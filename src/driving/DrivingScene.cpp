@@ -16,6 +16,7 @@
 #include "menu/GarageData.h"
 #include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -121,6 +122,9 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
     // The city or the highway in the weather's look: baked light, sky, light rig, materials.
     SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
     WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), LookData::Load(contentDir));
+    if (world.city != nullptr) {
+      CrossingWalkers::Attach(scene, *world.city, seed);
+    }
   }
   co_yield 0.5f;
 
