@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/SignalSystem.h"
 #include "world/WorldInfo.h"
 #include "world/Worlds.h"
 
@@ -31,6 +32,7 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   }
   SceneObject& root =
       highway ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
+  SignalSystem::Attach(scene, root, seed);
   // The looks bring the sun, the sky and the light; their fog starts off.
   WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), looks);
   CrossingWalkers::Attach(scene, root, seed);

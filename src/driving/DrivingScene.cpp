@@ -25,6 +25,7 @@
 #include "platform/ui/Canvas.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/SignalSystem.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -97,6 +98,7 @@ DrivingTestWorld::Roots BuildWorld(Scene& scene, const std::filesystem::path& co
   SceneObject& root =
       mode == 0 ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
   (mode == 0 ? roots.highway : roots.city) = &root;
+  SignalSystem::Attach(scene, root, seed);
   // The level set-up switches the world on.
   root.SetActive(false);
   return roots;
