@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   engine.Scenes().Register(0, "Gallery", [&](Scene& scene) {
     Ground(scene);
     SceneObject& sun = scene.CreateObject("Sun");
-    sun.GetTransform().SetEulerAngles({38.0f, 150.0f, 0.0f});
+    sun.GetTransform().SetEulerAngles({38.0f, 30.0f, 0.0f});
     sun.AddComponent<DirectionalLight>();
     SceneObject& eye = scene.CreateObject("Camera");
     auto& camera = eye.AddComponent<Camera>();

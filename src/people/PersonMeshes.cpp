@@ -9,7 +9,7 @@
 namespace citybus {
 namespace {
 
-constexpr int kRound = 12; // segments around a limb: enough at street distance
+constexpr int kRound = 8; // segments around a limb: enough at street distance
 
 // Appends a shape placed by the matrix, all of it in one palette cell.
 void Add(Mesh& into, Mesh shape, const glm::mat4& place, int cell) {
@@ -28,12 +28,12 @@ glm::mat4 Pitched(const glm::vec3& position, float degrees) {
 
 // A round limb hanging from `top` for `length`, its ends rounded.
 void Limb(Mesh& into, const glm::vec3& top, float length, float radius, int cell) {
-  Add(into, MeshBuilder::Capsule(radius, length + 2.0f * radius, kRound, 3),
+  Add(into, MeshBuilder::Capsule(radius, length + 2.0f * radius, kRound, 2),
       At(top - glm::vec3(0.0f, length / 2.0f, 0.0f)), cell);
 }
 
 void Hair(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec3& r, float s) {
-  const Mesh ball = MeshBuilder::Sphere(1.0f, 16, 10);
+  const Mesh ball = MeshBuilder::Sphere(1.0f, 12, 7);
   switch (look.hairStyle) {
   case HairStyle::Bald:
     // A fringe round the back and sides.
@@ -55,7 +55,7 @@ void Hair(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec
 }
 
 void Hat(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec3& r, float s) {
-  const Mesh ball = MeshBuilder::Sphere(1.0f, 16, 10);
+  const Mesh ball = MeshBuilder::Sphere(1.0f, 12, 7);
   switch (look.hat) {
   case HatKind::None:
     return;
@@ -70,10 +70,10 @@ void Hat(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec3
         look.hatColour);
     return;
   case HatKind::Brimmed:
-    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 16),
+    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 12),
         At(head + glm::vec3(0.0f, 0.1f, 0.0f) * s, glm::vec3(r.x * 1.12f, 0.1f * s, r.z * 1.1f)),
         look.hatColour);
-    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 20),
+    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 14),
         At(head + glm::vec3(0.0f, 0.055f, 0.0f) * s, glm::vec3(0.17f * s, 0.012f * s, 0.18f * s)),
         look.hatColour);
     return;
@@ -81,8 +81,8 @@ void Hat(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec3
 }
 
 void Face(Mesh& m, const PersonLook& look, const glm::vec3& head, const glm::vec3& r, float s) {
-  const Mesh ball = MeshBuilder::Sphere(1.0f, 8, 6);
-  Add(m, MeshBuilder::Sphere(1.0f, 16, 12), At(head, r), look.skin);
+  const Mesh ball = MeshBuilder::Sphere(1.0f, 6, 4);
+  Add(m, MeshBuilder::Sphere(1.0f, 14, 9), At(head, r), look.skin);
   Add(m, MeshBuilder::BevelledBox({0.024f * s, 0.045f * s, 0.03f * s}, 0.008f * s),
       At(head + glm::vec3(0.0f, -0.012f * s, r.z * 0.97f)), look.skin);
   for (float side : {-1.0f, 1.0f}) {
@@ -114,7 +114,7 @@ Mesh PersonMeshes::Body(const PersonLook& look, const PersonBody& b) {
       look.top);
   if (look.skirt) {
     const float length = b.thigh * 0.62f;
-    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 16),
+    Add(m, MeshBuilder::Cylinder(1.0f, 1.0f, 12),
         At({0.0f, -length / 2.0f + 0.04f * s, 0.0f}, {w * 0.62f, length, d * 0.8f}), look.bottom);
   }
   if (look.coat) {
@@ -127,7 +127,7 @@ Mesh PersonMeshes::Body(const PersonLook& look, const PersonBody& b) {
   const glm::vec3 head = b.headCentre - glm::vec3(0.0f, b.hipY, 0.0f);
   const float neckBottom = top - 0.04f * s;
   const float neckTop = b.neckTop - b.hipY;
-  Add(m, MeshBuilder::Cylinder(0.047f * s, neckTop - neckBottom, 10),
+  Add(m, MeshBuilder::Cylinder(0.047f * s, neckTop - neckBottom, 8),
       At({0.0f, (neckTop + neckBottom) / 2.0f, 0.0f}), look.skin);
   Face(m, look, head, b.headRadii, s);
   Hair(m, look, head, b.headRadii, s);
@@ -174,7 +174,7 @@ Mesh PersonMeshes::Arm(const PersonLook& look, const PersonBody& b, bool right) 
   Mesh forearm;
   Limb(forearm, {0.0f, 0.0f, 0.0f}, b.forearm, 0.038f * s * thick,
        look.shortSleeves ? look.skin : look.top);
-  Add(forearm, MeshBuilder::Sphere(1.0f, 10, 8),
+  Add(forearm, MeshBuilder::Sphere(1.0f, 8, 5),
       At({0.0f, -b.forearm - 0.05f * s, 0.0f}, glm::vec3(0.028f, 0.055f, 0.04f) * s), look.skin);
   if (right && look.bag == BagKind::Handbag) {
     const glm::vec3 size = glm::vec3(0.08f, 0.18f, 0.24f) * s;

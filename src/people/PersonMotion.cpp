@@ -11,7 +11,7 @@ namespace {
 constexpr float kPi = glm::pi<float>();
 constexpr float kKneeSwing = 62.0f;      // degrees at the height of the swing
 constexpr float kThighForwardAt = 0.85f; // share of the swing
-constexpr float kKneeStraightAt = 0.9f; // share of the swing
+constexpr float kKneeStraightAt = 0.9f;  // share of the swing
 constexpr float kArmSwing = 18.0f;       // degrees either way
 constexpr float kArmOut = 4.0f;          // arms held a little away from the body
 constexpr float kIdleLength = 4.0f;      // one breath and one sway
