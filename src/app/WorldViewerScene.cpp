@@ -2,10 +2,12 @@
 
 #include "ads/AdsManager.h"
 #include "app/WorldViewer.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/SignalSystem.h"
 #include "world/WorldInfo.h"
 #include "world/Worlds.h"
 
@@ -30,8 +32,10 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   }
   SceneObject& root =
       highway ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
+  SignalSystem::Attach(scene, root, seed);
   // The looks bring the sun, the sky and the light; their fog starts off.
   WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), looks);
+  CrossingWalkers::Attach(scene, root, seed);
 
   SceneObject& camera = scene.CreateObject("ViewerCamera");
   auto& lens = camera.AddComponent<Camera>();

@@ -17,6 +17,7 @@
 #include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
 #include "modes/PickAndDropScene.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/Canvas.h"
 #include "presentation/WeatherLook.h"
 #include "presentation/WorldLookInput.h"
+#include "traffic/SignalSystem.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -99,6 +101,7 @@ DrivingTestWorld::Roots BuildWorld(Scene& scene, const std::filesystem::path& co
   SceneObject& root =
       mode == 0 ? BuildHighway(scene, contentDir, seed) : BuildCity(scene, contentDir, seed);
   (mode == 0 ? roots.highway : roots.city) = &root;
+  SignalSystem::Attach(scene, root, seed);
   // The level set-up switches the world on.
   root.SetActive(false);
   return roots;
@@ -124,6 +127,9 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
     // The city or the highway in the weather's look: baked light, sky, light rig, materials.
     SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
     WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), LookData::Load(contentDir));
+    if (world.city != nullptr) {
+      CrossingWalkers::Attach(scene, *world.city, seed);
+    }
   }
   co_yield 0.5f;
 

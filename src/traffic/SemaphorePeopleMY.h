@@ -19,6 +19,7 @@ public:
   void PEOPLE_CAN(bool value) { peopleCan = value; }
   // Occupants are not counted: the zone's count stays 0 and cannot be written.
   int HOW_MANY() const { return howManyInMe; }
+  void HOW_MANY(int /*value*/) {}
   bool FLICKER() const { return flicker; }
   void FLICKER(bool value) { flicker = value; }
 };
