@@ -22,8 +22,9 @@ class MyPassengerSystem : public Behaviour {
 public:
   static inline MyPassengerSystem* Instance = nullptr;
   static constexpr float kStartDelay = 1.0f;
-  static constexpr float kWalkSpeed = 1.4f;         // m/s along a path
   static constexpr float kWalkAnimatorSpeed = 1.4f; // playback speed of "Walk"
+  // m/s along a path: the pace "Walk" is made for at that playback speed, so the feet keep step.
+  static constexpr float kWalkSpeed = 1.4f * kWalkAnimatorSpeed;
 
   std::vector<Levels> LevelsData;
   // The walker pool: Passengers board, DropPassengers[i] is the leaving counterpart of

@@ -9,10 +9,7 @@
 #include "modes/MyPassengerSystem.h"
 #include "modes/PassengerTicketSystem.h"
 #include "modes/PassengerWaypoints.h"
-#if __has_include("people/PersonModel.h")
 #include "people/PersonModel.h"
-#define CITYBUS_PERSON_MODEL 1
-#endif
 #include "platform/anim/Animator.h"
 #include "platform/anim/PathMover.h"
 #include "platform/core/Scene.h"
@@ -26,7 +23,6 @@
 #include "world/WorldInfo.h"
 
 #include <algorithm>
-#include <iterator>
 #include <memory>
 
 namespace citybus {
@@ -135,53 +131,10 @@ void PickAndDropScene::FuelControl(SceneObject& canvas) {
   panel.SetActive(false);
 }
 
-#ifndef CITYBUS_PERSON_MODEL
-namespace {
-
-// A plain walker for builds without the people's figures: a body and a head in one of a few
-// coats, with the three states the route plays.
-SceneObject& PlainFigure(Scene& scene, SceneObject* parent, int variant, const std::string& name) {
-  static const glm::vec3 kCoats[] = {{0.7f, 0.2f, 0.2f}, {0.2f, 0.35f, 0.7f}, {0.25f, 0.55f, 0.3f},
-                                     {0.8f, 0.6f, 0.2f}, {0.4f, 0.4f, 0.45f}, {0.55f, 0.3f, 0.6f}};
-  SceneObject& root = scene.CreateObject(name, parent);
-  SceneObject& body = scene.CreateObject("Body", &root);
-  body.GetTransform().localPosition = {0.0f, 0.85f, 0.0f};
-  const glm::vec3 coat = kCoats[static_cast<std::size_t>(variant) % std::size(kCoats)];
-  body.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Capsule(0.2f, 1.2f, 10, 3)),
-                                  std::make_shared<Material>(glm::vec4(coat, 1.0f)));
-  SceneObject& head = scene.CreateObject("Head", &root);
-  head.GetTransform().localPosition = {0.0f, 1.62f, 0.0f};
-  head.AddComponent<MeshRenderer>(std::make_shared<Mesh>(MeshBuilder::Sphere(0.12f, 10, 8)),
-                                  std::make_shared<Material>(glm::vec4(0.85f, 0.66f, 0.52f, 1)));
-  auto& animator = root.AddComponent<Animator>();
-  AnimationClip walk(0.8f, true);
-  walk.Position("Body", {{0.0f, {0, 0.85f, 0}},
-                         {0.2f, {0, 0.9f, 0}},
-                         {0.4f, {0, 0.85f, 0}},
-                         {0.6f, {0, 0.9f, 0}},
-                         {0.8f, {0, 0.85f, 0}}});
-  animator.AddState("Walk", walk);
-  AnimationClip idle(3.0f, true);
-  idle.Position("Body", {{0.0f, {0, 0.85f, 0}}, {1.5f, {0, 0.87f, 0}}, {3.0f, {0, 0.85f, 0}}});
-  animator.AddState("Idle", idle);
-  AnimationClip sitting(0.1f);
-  sitting.Position("Body", {{0.0f, {0, 0.55f, -0.2f}}, {0.1f, {0, 0.55f, -0.2f}}});
-  sitting.Position("Head", {{0.0f, {0, 1.3f, -0.2f}}, {0.1f, {0, 1.3f, -0.2f}}});
-  animator.AddState("Sitting (1)", sitting);
-  return root;
-}
-
-} // namespace
-#endif
-
 PickAndDropScene::Figure PickAndDropScene::People() {
   return
       [](Scene& scene, SceneObject* parent, int variant, const std::string& name) -> SceneObject& {
-#ifdef CITYBUS_PERSON_MODEL
         return PersonModel::Build(scene, parent, variant, name);
-#else
-        return PlainFigure(scene, parent, variant, name);
-#endif
       };
 }
 
