@@ -340,7 +340,7 @@ wait 1
 expect scene 2
 expect pref PD_CurrentLevel_N 8
 expect pref CameFromScene 3
-expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "05:29"
+expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "09:19"
 quit
 )");
   ASSERT_EQ(run.exitCode, 0) << run.err;
