@@ -8,6 +8,8 @@
 #include "app/ScriptRunner.h"
 #include "app/StopSignals.h"
 #include "boot/BootScene.h"
+#include "modes/LevelRoute.h"
+#include "modes/LevelTable.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +27,7 @@
 #include "platform/services/Device.h"
 #include "platform/services/Notifications.h"
 #include "platform/ui/UiSystem.h"
+#include "world/CityPlan.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -107,6 +110,17 @@ int Application::DumpPrefs(const std::filesystem::path& dataDir) const {
   return 0;
 }
 
+// The routes in the city as the drive builds it, each level's stations checked against it.
+int Application::LevelReport() const {
+  const CityPlan city(CityMap::Load(contentDir_), static_cast<std::uint32_t>(options_.seed));
+  LevelTable::StationSpots spots;
+  for (const StationPlan& station : city.Stations()) {
+    spots[station.id] = static_cast<int>(station.spots.size());
+  }
+  LevelRoute::Print(LevelRoute::MeasureAll(city, LevelTable::Load(contentDir_, &spots)), std::cout);
+  return 0;
+}
+
 std::optional<long long> Application::RunFrames(Engine& engine, ScriptRunner* script) const {
   PlatformServices& services = engine.Services();
   const bool fixedFrames = options_.headless || options_.fixedDt.has_value();
@@ -152,6 +166,10 @@ int Application::Run() {
   if (options_.dumpPrefs) {
     Log::Configure(options_.logLevel, {});
     return DumpPrefs(dataDir);
+  }
+  if (options_.levelReport) {
+    Log::Configure(options_.logLevel, {});
+    return LevelReport();
   }
   StopSignals::Install();
   std::error_code error;

@@ -25,6 +25,7 @@ public:
 
 private:
   int DumpPrefs(const std::filesystem::path& dataDir) const;
+  int LevelReport() const;
   // The frame loop until a quit or the run's limit; the frames run, or nothing when the
   // script failed.
   std::optional<long long> RunFrames(Engine& engine, ScriptRunner* script) const;

@@ -83,7 +83,7 @@ bool SubcommandFits(const std::string& verb, const std::vector<std::string>& arg
     if (sub == "pref") {
       return args.size() == 3 || args.size() == 4;
     }
-    return sub == "text" && args.size() == 3;
+    return (sub == "text" || sub == "state") && args.size() == 3;
   }
   return true;
 }

@@ -117,6 +117,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv) {
         return Log::ParseLevel(text, level) ? std::string() : "unknown log level " + text;
       });
   app.add_flag("--dump-prefs", o.dumpPrefs, "Print every saved key and exit");
+  app.add_flag("--level-report", o.levelReport,
+               "Print each pick-and-drop level's stations, route length, par and time, and exit");
   app.add_option("--scene", o.scene, "After the boot, go to this scene (build index or name)");
   app.add_option("--script", o.script,
                  "Run an automation script, then quit (exit 3 on a failing line)")

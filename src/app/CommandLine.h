@@ -20,6 +20,8 @@ struct Options {
   bool offline = false;
   std::string logLevel = "info";
   bool dumpPrefs = false;
+  // Print one line per pick-and-drop level: ENTRY STATIONS ROUTE_M PAR_S LEVEL_TIME_S.
+  bool levelReport = false;
   // Development and tests: go on from the boot to this scene (a build index or a name).
   std::optional<std::string> scene;
   std::optional<std::filesystem::path> script;

@@ -1,6 +1,7 @@
 #include "app/ScriptRunner.h"
 
 #include "app/WorldViewer.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -284,6 +285,17 @@ bool ScriptRunner::Expect(const ScriptCommand& command) {
     }
     if (button->Interactable() != (what == "interactable")) {
       return Fail(button->Interactable() ? "it is interactable" : "it is locked");
+    }
+    return true;
+  }
+  if (what == "state") {
+    // The animator there plays (or, for a one-shot clip, has played) this state.
+    const Animator* animator = object == nullptr ? nullptr : object->GetComponent<Animator>();
+    if (animator == nullptr) {
+      return Fail("no animator there");
+    }
+    if (animator->CurrentState() != command.args[2]) {
+      return Fail("its state is \"" + animator->CurrentState() + "\"");
     }
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include "ads/AdsManager.h"
 #include "app/WorldViewer.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "presentation/WeatherLook.h"
@@ -35,6 +36,7 @@ void WorldViewerScene::Build(Scene& scene, const std::filesystem::path& contentD
   SignalSystem::Attach(scene, root, seed);
   // The looks bring the sun, the sky and the light; their fog starts off.
   WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), looks);
+  CrossingWalkers::Attach(scene, root, seed);
   SceneObject& traffic = TrafficScene::Attach(scene, root, seed);
 
   SceneObject& camera = scene.CreateObject("ViewerCamera");

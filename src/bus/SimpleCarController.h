@@ -133,6 +133,8 @@ private:
   void BusSitInvoke();
   void Allow_CanCollide();
   void StationStop(SceneObject& station);
+  // One more perfect, good or average stop for the trip's parking reward.
+  void CountGrade(StopGrade grade);
   void CountCollision();
   void FinishPickAndDrop(int weather);
   void PayTrip();

@@ -7,6 +7,7 @@
 #include "bus/CurrentBusSetting.h"
 #include "bus/SimpleCarController.h"
 #include "driving/GamePlay.h"
+#include "modes/PassengerTicketSystem.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -241,8 +242,7 @@ void SimpleCarController::StationStop(SceneObject& station) {
   default:
     break;
   }
-  // The route controller's PassengerTicketSystem counts the graded stops towards the parking
-  // reward; until the route controller is in the scene the grade is shown and listed only.
+  CountGrade(grade);
   GamePlay* game = GamePlay::instance;
   if (game != nullptr) {
     game->ShowStopGrade(GradeName(grade), std::max(std::abs(b.x - s.x), std::abs(b.z - s.z)));
@@ -255,6 +255,17 @@ void SimpleCarController::StationStop(SceneObject& station) {
     audio->ToggleFootSteps(true);
     audio->PlayDoorOpen();
   }
+}
+
+void SimpleCarController::CountGrade(StopGrade grade) {
+  // The graded stops make the trip's parking reward.
+  PassengerTicketSystem* tickets = PassengerTicketSystem::instance;
+  if (tickets == nullptr) {
+    return;
+  }
+  tickets->PerfectCount += grade == StopGrade::Perfect ? 1 : 0;
+  tickets->GoodCount += grade == StopGrade::Good ? 1 : 0;
+  tickets->AverageCount += grade == StopGrade::Average ? 1 : 0;
 }
 
 void SimpleCarController::OpenDoors() {
@@ -435,10 +446,9 @@ void SimpleCarController::FinishPickAndDrop(int weather) {
 }
 
 void SimpleCarController::PayTrip() {
-  // The trip's ticket and parking earnings are the route controller's; none in this scene
-  // until it is there.
-  const int earned = 0;
-  const int parking = 0;
+  const PassengerTicketSystem* tickets = PassengerTicketSystem::instance;
+  const int earned = tickets != nullptr ? tickets->TotalEarnedCoins : 0;
+  const int parking = tickets != nullptr ? tickets->TotalEarnedCoinsByParking : 0;
   const int balance = Prefs().GetInt(SavedKeys::Coins) + earned + parking;
   Prefs().SetInt(SavedKeys::Coins, balance);
   RemainingCoins = balance;

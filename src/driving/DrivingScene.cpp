@@ -18,6 +18,8 @@
 #include "menu/GarageData.h"
 #include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
+#include "modes/PickAndDropScene.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/prefs/PreferenceStore.h"
@@ -62,8 +64,9 @@ void BuildSun(Scene& scene, int weather) {
   light.intensity = weather == 1 ? 0.25f : (weather == 2 ? 0.8f : 1.0f);
 }
 
-void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue, const GarageData& garage,
-                           const DrivingTestWorld::Roots& world) {
+LevelInitializer& BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue,
+                                        const GarageData& garage,
+                                        const DrivingTestWorld::Roots& world) {
   // Only the world the mode drives in is built; the other root is absent.
   SceneObject& holder = scene.CreateObject("LevelInitializer");
   SceneObject& carsParent = scene.CreateObject("CarsParent", &holder);
@@ -89,6 +92,7 @@ void BuildLevelInitializer(Scene& scene, const BusCatalogue& catalogue, const Ga
   if (world.highway != nullptr) {
     setup.HighwaySpawnPoint = &world.highway->FindChild("HighwaySpawnPoint")->GetTransform();
   }
+  return setup;
 }
 
 // The long route drives on the highway, every other mode in the city (the level set-up's rule).
@@ -133,6 +137,9 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
     // The city or the highway in the weather's look: baked light, sky, light rig, materials.
     SceneObject& root = world.city != nullptr ? *world.city : *world.highway;
     WeatherLook::Apply(scene, root, WorldLookInput::From(root, seed), LookData::Load(contentDir));
+    if (world.city != nullptr) {
+      CrossingWalkers::Attach(scene, *world.city, seed);
+    }
   }
   co_yield 0.5f;
 
@@ -156,8 +163,13 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   DrivingPanels::Build(scene, canvas, game);
   co_yield 0.9f;
 
+  // The route's stations are the city's: the table is checked against them.
+  const LevelTable::StationSpots spots = PickAndDropScene::SpotsOf(world.city);
+  SceneObject& route = PickAndDropScene::Build(
+      scene, world.city, spots.empty() ? levels : LevelTable::Load(contentDir, &spots),
+      catalogue.Models(), canvas, PickAndDropScene::People());
   scene.CreateObject("EnvironmentSpawner").AddComponent<EnvironmentSpawner>();
-  BuildLevelInitializer(scene, catalogue, garage, world);
+  BuildLevelInitializer(scene, catalogue, garage, world).pickandDropController = &route;
   if (choice != World::Test) {
     // The world's traffic, started round the bus by the level set-up.
     SceneObject& root = world.city != nullptr ? *world.city : *world.highway;

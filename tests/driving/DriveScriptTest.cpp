@@ -208,13 +208,13 @@ TEST_F(DriveScriptTest, ARevivedLevelJumpsFromOneFortyToFourThirtyNine) {
   // Day 13 forgives no collision: the first one offers the revive while its clock goes on.
   SeedPrefs({{"FirstTimePlay", 1}, {"FirstTime", 1}, {"LevelsUnlocked_s", 16}});
   const ProgramResult run = Play(Level("Day", 13) + R"(
-expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "02:29"
+expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "03:19"
 expect text Canvas/GamePlayCanvas/CrashPanel/Crash "0/0"
 key down Up
 wait 6
 key up Up
 expect active Canvas/RevivePanel
-wait 43.2
+wait 93.2
 expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "01:40"
 tap Canvas/RevivePanel/Card/Revive
 frames 2
@@ -342,7 +342,7 @@ wait 1
 expect scene 2
 expect pref PD_CurrentLevel_N 8
 expect pref CameFromScene 3
-expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "05:29"
+expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "09:19"
 quit
 )");
   ASSERT_EQ(run.exitCode, 0) << run.err;

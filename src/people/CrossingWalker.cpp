@@ -1,0 +1,130 @@
+#include "people/CrossingWalker.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/anim/PathMover.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderWorld.h"
+#include "traffic/SemaphorePeopleMY.h"
+
+#include <cmath>
+#include <string_view>
+
+namespace citybus {
+
+void CrossingWalker::Start() {
+  animator_ = Object().GetComponent<Animator>();
+  mover_ = Object().GetComponent<PathMover>();
+  if (mover_ == nullptr) {
+    mover_ = &Object().AddComponent<PathMover>();
+  }
+  mover_->speed = walkSpeed;
+  FaceTheRoad();
+  PlayState(PersonModel::kIdle);
+}
+
+bool CrossingWalker::PeopleMayCross() const {
+  if (crossing == nullptr || crossing->IsDead()) {
+    return false;
+  }
+  const auto* zone = crossing->GetComponent<SemaphorePeopleMY>();
+  return zone != nullptr && zone->PEOPLE_CAN();
+}
+
+void CrossingWalker::Update() {
+  UpdateDetail();
+  if (crossing_) {
+    return;
+  }
+  if (!PeopleMayCross()) {
+    crossedThisGreen_ = false;
+    greenFor_ = 0.0f;
+    return;
+  }
+  if (crossedThisGreen_) {
+    return;
+  }
+  greenFor_ += GameClock().DeltaTime();
+  if (greenFor_ >= reaction) {
+    StepOff();
+  }
+}
+
+void CrossingWalker::StepOff() {
+  const int far = 1 - side;
+  if (mover_ == nullptr || kerbEdges[side] == nullptr || kerbEdges[far] == nullptr ||
+      waitingSpots[far] == nullptr) {
+    return;
+  }
+  mover_->waypoints = {kerbEdges[side], kerbEdges[far], waitingSpots[far]};
+  mover_->waypointCallbacks = {nullptr, nullptr, [this] { Arrive(); }};
+  mover_->speed = walkSpeed;
+  mover_->loop = false;
+  mover_->reverse = false;
+  crossing_ = true;
+  PlayState(PersonModel::kWalk);
+  mover_->StartMoving();
+}
+
+void CrossingWalker::Arrive() {
+  side = 1 - side;
+  crossing_ = false;
+  crossedThisGreen_ = true;
+  ++crossings_;
+  FaceTheRoad();
+  PlayState(PersonModel::kIdle);
+}
+
+void CrossingWalker::FaceTheRoad() {
+  const int far = 1 - side;
+  if (waitingSpots[side] == nullptr || waitingSpots[far] == nullptr) {
+    return;
+  }
+  glm::vec3 across = waitingSpots[far]->Position() - waitingSpots[side]->Position();
+  across.y = 0.0f;
+  if (glm::length(across) > 1e-4f) {
+    const float yaw = glm::degrees(std::atan2(across.x, across.z));
+    GetTransform().SetRotation(Transform::FromEuler({0.0f, yaw, 0.0f}));
+  }
+}
+
+void CrossingWalker::PlayState(const char* state) {
+  state_ = state;
+  if (animator_ == nullptr) {
+    return;
+  }
+  animator_->speed = std::string_view(state) == PersonModel::kWalk
+                         ? PersonModel::WalkAnimatorSpeed(walkSpeed)
+                         : 1.0f;
+  if (animating_) {
+    animator_->Play(state);
+  }
+}
+
+// Far from the camera nobody sees a stride: the animator rests, and picks up the walker's
+// state again when the camera comes near.
+void CrossingWalker::UpdateDetail() {
+  if (animator_ == nullptr || animateWithin <= 0.0f) {
+    return;
+  }
+  const RenderWorld* render = Object().GetScene().GetEngine().Services().render;
+  const Camera* camera = render != nullptr ? render->MainCamera() : nullptr;
+  if (camera == nullptr) {
+    return;
+  }
+  const float distance = glm::length(camera->GetTransform().Position() - GetTransform().Position());
+  const bool near = distance <= animateWithin;
+  if (near == animating_) {
+    return;
+  }
+  animating_ = near;
+  animator_->SetEnabled(near);
+  if (near) {
+    animator_->Play(state_);
+  }
+}
+
+} // namespace citybus
