@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "traffic/SemaphorePeopleMY.h"
@@ -37,6 +38,7 @@ bool CrossingWalker::PeopleMayCross() const {
 void CrossingWalker::Update() {
   UpdateDetail();
   if (crossing_) {
+    Hold(WayBlocked());
     return;
   }
   if (!PeopleMayCross()) {
@@ -48,8 +50,48 @@ void CrossingWalker::Update() {
     return;
   }
   greenFor_ += GameClock().DeltaTime();
-  if (greenFor_ >= reaction) {
+  // Nobody steps off the kerb into something standing on the zebra.
+  if (greenFor_ >= reaction && !WayBlocked()) {
     StepOff();
+  }
+}
+
+// A ray at hip height along the way it walks, from just in front of its own box.
+bool CrossingWalker::WayBlocked() const {
+  PhysicsWorld* physics = Object().GetScene().GetEngine().Services().physics;
+  if (physics == nullptr || mover_ == nullptr || lookAhead <= 0.0f) {
+    return false;
+  }
+  const int target = mover_->TargetWaypoint();
+  Transform* next = target >= 0 && static_cast<std::size_t>(target) < mover_->waypoints.size()
+                        ? mover_->waypoints[static_cast<std::size_t>(target)]
+                        : kerbEdges[static_cast<std::size_t>(1 - side)];
+  if (next == nullptr) {
+    return false;
+  }
+  const glm::vec3 here = GetTransform().Position();
+  glm::vec3 way = next->Position() - here;
+  way.y = 0.0f;
+  if (glm::length(way) < 1e-3f) {
+    return false;
+  }
+  way = glm::normalize(way);
+  const glm::vec3 from = here + way * (kBodyBox.z / 2.0f + 0.05f) + glm::vec3(0.0f, 0.9f, 0.0f);
+  const auto hit = physics->Raycast(from, way, lookAhead, PhysicsWorld::kAllLayers, false);
+  return hit.has_value() && hit->object != &Object();
+}
+
+void CrossingWalker::Hold(bool blocked) {
+  if (blocked == held_ || mover_ == nullptr) {
+    return;
+  }
+  held_ = blocked;
+  if (blocked) {
+    mover_->StopMoving();
+    PlayState(PersonModel::kIdle);
+  } else {
+    PlayState(PersonModel::kWalk);
+    mover_->ResumeMoving();
   }
 }
 
@@ -71,6 +113,7 @@ void CrossingWalker::StepOff() {
 
 void CrossingWalker::Arrive() {
   side = 1 - side;
+  held_ = false;
   crossing_ = false;
   crossedThisGreen_ = true;
   ++crossings_;

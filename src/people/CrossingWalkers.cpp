@@ -18,8 +18,6 @@
 namespace citybus {
 namespace {
 
-constexpr glm::vec3 kBodyBox{0.55f, 1.75f, 0.4f};
-
 CrossingLayout LayoutOf(SceneObject& crossing) {
   CrossingLayout layout;
   Transform& t = crossing.GetTransform();
@@ -90,7 +88,8 @@ void MakeWalker(Scene& scene, SceneObject& group, const Placement& p, int varian
   auto& body = person.AddComponent<RigidBody>(70.0f);
   body.isKinematic = true;
   body.useGravity = false;
-  person.AddComponent<BoxCollider>(kBodyBox, glm::vec3(0.0f, kBodyBox.y / 2.0f, 0.0f));
+  person.AddComponent<BoxCollider>(CrossingWalker::kBodyBox,
+                                   glm::vec3(0.0f, CrossingWalker::kBodyBox.y / 2.0f, 0.0f));
   person.AddComponent<PathMover>();
   auto& walker = person.AddComponent<CrossingWalker>();
   walker.crossing = p.crossing;

@@ -7,6 +7,7 @@
 #include "traffic/SemaphorePeopleMY.h"
 #include "world/SignalJunctionSite.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -212,6 +213,57 @@ TEST_F(CrossingWalkersTest, AWalkerCaughtOnTheRoadByTheRedFinishesCrossing) {
   for (std::size_t i = 0; i < walkers.size(); ++i) {
     const bool went = wasCrossing[i] || walkers[i]->Crossings() > 1;
     EXPECT_EQ(walkers[i]->side, went ? startSides[i] : 1 - startSides[i]);
+  }
+}
+
+TEST_F(CrossingWalkersTest, NobodyWalksIntoAVehicleStandingOnTheZebra) {
+  BuildCity(Zone::Open, 11, 3);
+  // A bus stopped over the middle of every first zebra, across all its lanes.
+  std::vector<SceneObject*> buses;
+  std::vector<SceneObject*> blocked;
+  for (int j = 0; j < 3; ++j) {
+    SceneObject& zebra =
+        *ActiveScene().Find("City/Junction_" + std::to_string(j))->FindChild("Crossing");
+    blocked.push_back(&zebra);
+    SceneObject& bus = ActiveScene().CreateObject("Bus");
+    bus.SetTag("Player");
+    bus.GetTransform().SetPosition(zebra.GetTransform().Position());
+    bus.GetTransform().SetRotation(zebra.GetTransform().Rotation());
+    bus.AddComponent<BoxCollider>(glm::vec3(2.6f, 3.2f, 5.0f), glm::vec3(0.0f, 1.6f, 0.0f));
+    buses.push_back(&bus);
+  }
+  auto held = [&](const CrossingWalker& w) {
+    return std::find(blocked.begin(), blocked.end(), w.crossing) != blocked.end();
+  };
+  int heldWalkers = 0;
+  for (int frame = 0; frame < static_cast<int>(15.0 / kStep); ++frame) {
+    Frames(1);
+    for (const CrossingWalker* w : walkers) {
+      if (!held(*w)) {
+        continue;
+      }
+      const glm::vec3 local = glm::inverse(w->crossing->GetTransform().Rotation()) *
+                              (At(*w) - w->crossing->GetTransform().Position());
+      ASSERT_GT(std::abs(local.x), 1.3f + CrossingWalker::kBodyBox.z / 2.0f)
+          << w->Object().Name() << " walked into the bus";
+    }
+  }
+  for (const CrossingWalker* w : walkers) {
+    SCOPED_TRACE(w->Object().Name());
+    EXPECT_EQ(w->Crossings(), held(*w) ? 0 : 1);
+    heldWalkers += held(*w) ? 1 : 0;
+  }
+  ASSERT_GT(heldWalkers, 0);
+  // The buses drive on: the way is clear and the green still lasts.
+  for (SceneObject* bus : buses) {
+    ActiveScene().DestroyObject(*bus);
+  }
+  Seconds(15.0);
+  for (const CrossingWalker* w : walkers) {
+    SCOPED_TRACE(w->Object().Name());
+    EXPECT_EQ(w->Crossings(), 1);
+    EXPECT_FALSE(w->IsHeld());
+    EXPECT_LT(FromSpot(*w, w->side), 0.06f);
   }
 }
 
