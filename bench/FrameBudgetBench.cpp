@@ -1,8 +1,9 @@
-// Frame times of the menu, the garage and the fixture as a player gets them: the real program in
-// a 1280 x 720 window (scripts/bench runs it under Xvfb when there is no display), once at the
-// quality level the game picks for this machine and once at the top level. Each run walks to
-// its screen, then shows it for kFrames frames; --frame-stats gives each frame's time from one
-// present to the next and its draw calls, and the benchmark prints their p50, p95 and p99.
+// Frame times of the menu, the garage, the fixture and a drive in the city as a player gets them:
+// the real program in a 1280 x 720 window (scripts/bench runs it under Xvfb when there is no
+// display), once at the quality level the game picks for this machine and once at the top level.
+// Each run walks to its screen, then shows it for kFrames frames; --frame-stats gives each frame's
+// time from one present to the next and its draw calls, and the benchmark prints their p50, p95 and
+// p99.
 //
 // CITYBUS_BENCH_PROGRAM=path runs another build of the game instead (a before/after comparison).
 #include "support/ProgramRun.h"
@@ -32,6 +33,14 @@ constexpr Screen kGarage{
     "frames 40\ntap Canvas/TutBlackScreen\nwait 0.6\ntap Canvas/MainMenuPanel/Side/Garage\nwait "
     "1.5\n"};
 constexpr Screen kFixture{"Fixture", "frames 40\n"};
+// Pick and drop day 1 in the real city, through the menu as a first-time player, then driving
+// off with the accelerator held through the measured frames.
+constexpr Screen kDrive{
+    nullptr,
+    "frames 40\ntap Canvas/TutBlackScreen\nwait 0.6\ntap Canvas/MainMenuPanel/Side/Play\nwait "
+    "0.6\ntap Canvas/ModeSelectionPanel/PickAndDrop/Button\nwait 0.6\ntap "
+    "Canvas/LevelSelectionPanel/DayPage/Level1\nwait 10\nexpect scene 2\ntap "
+    "Canvas/SelectControllerPanel/Card/Ok\nframes 20\nkey down Up\nframes 60\n"};
 
 struct Frame {
   double ms = 0.0;
@@ -132,6 +141,9 @@ void BM_GarageFrames(benchmark::State& state) {
 void BM_FixtureFrames(benchmark::State& state) {
   ShowScreen(state, kFixture, state.range(0) != 0);
 }
+void BM_DriveFrames(benchmark::State& state) {
+  ShowScreen(state, kDrive, state.range(0) != 0);
+}
 
 // Argument 0: the level the game picks; 1: the top level.
 BENCHMARK(BM_MenuFrames)
@@ -149,6 +161,14 @@ BENCHMARK(BM_GarageFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FixtureFrames)
+    ->ArgName("top")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_DriveFrames)
     ->ArgName("top")
     ->Arg(0)
     ->Arg(1)

@@ -13,6 +13,8 @@ constexpr float kFrontDoorMin = 0.8f;
 constexpr float kPane = 1.35f;
 
 // Doors: one ahead of the front wheels, one (two on an articulated bus) between the axles.
+// On an articulated bus the middle axle stands just ahead of the joint: one door goes between
+// the front and middle wheels, one in the trailer ahead of its wheels.
 std::vector<Span> Doors(const BusLayout& l) {
   std::vector<Span> doors;
   const float frontEdge = l.front - 0.15f;
@@ -22,7 +24,8 @@ std::vector<Span> Doors(const BusLayout& l) {
   const float betweenFront = l.axles.front() - l.archRadius - 0.15f;
   const float betweenRear = l.axles.back() + l.archRadius + 0.15f;
   if (l.articulated) {
-    const float ahead = (betweenFront + l.bellows.front) / 2.0f;
+    const float middleArch = l.axles[1] + l.archRadius + 0.15f;
+    const float ahead = (betweenFront + middleArch) / 2.0f;
     const float behind = (l.bellows.rear + betweenRear) / 2.0f;
     doors.push_back({ahead - kDoorWidth / 2.0f, ahead + kDoorWidth / 2.0f});
     doors.push_back({behind - kDoorWidth / 2.0f, behind + kDoorWidth / 2.0f});
@@ -131,6 +134,8 @@ BusLayout BusLayout::For(const BusModel& m) {
     // The joint sits behind the middle, ahead of the rear wheels, as on a real bendy bus.
     const float joint = (m.frontAxle + m.rearAxle) / 2.0f - 1.0f;
     l.bellows = {joint - 0.35f, joint + 0.35f};
+    // The front section's own axle, clear of the bellows, carries that section's weight.
+    l.axles.insert(l.axles.begin() + 1, l.bellows.front + l.archRadius + 0.15f);
   }
   l.doors = Doors(l);
   l.doorTop = l.bottom + 2.55f;

@@ -9,6 +9,7 @@
 #include "bus/SimpleCarController.h"
 #include "bus/Speedometer.h"
 #include "bus/SteeringWheelFollower.h"
+#include "bus/WheelModelFollower.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWheel.h"
@@ -21,6 +22,7 @@
 #include <array>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
+#include <vector>
 
 namespace citybus {
 namespace {
@@ -51,6 +53,20 @@ std::array<Corner, 4> Corners(const BusModel& m) {
            {"WheelColl_BL", "Wheel_BL", {-half, top, m.rearAxle}}}};
 }
 
+// The axles between the front and the rear (an articulated bus's middle axle): free-rolling
+// wheels that carry their share of the weight; the drive model steers, drives and brakes only
+// the four corner wheels.
+std::vector<Corner> MiddleCorners(const BusModel& m, const BusLayout& l) {
+  const float half = m.track / 2.0f;
+  const float top = m.wheelRadius + m.suspensionDistance * 0.5f;
+  std::vector<Corner> corners;
+  for (std::size_t i = 1; i + 1 < l.axles.size(); ++i) {
+    corners.push_back({"WheelColl_MR", "Wheel_MR", {half, top, l.axles[i]}});
+    corners.push_back({"WheelColl_ML", "Wheel_ML", {-half, top, l.axles[i]}});
+  }
+  return corners;
+}
+
 // The visible wheel, standing where the wheel sits at rest on its spring.
 Transform& BuildWheelModel(SceneObject& models, const Corner& corner, const BusModel& m) {
   SceneObject& model =
@@ -67,7 +83,17 @@ Transform& BuildWheelModel(SceneObject& models, const Corner& corner, const BusM
   return model.GetTransform();
 }
 
-void BuildWheels(SceneObject& root, const BusModel& m, SimpleCarController& car) {
+PhysicsWheel& AddWheel(SceneObject& wheels, const Corner& corner, const BusModel& m) {
+  auto& wheel = Child(wheels, corner.collider, corner.at).AddComponent<PhysicsWheel>();
+  wheel.radius = m.wheelRadius;
+  wheel.suspensionDistance = m.suspensionDistance;
+  wheel.suspensionSpring = SuspensionSpring{m.spring, m.damper, 0.5f};
+  wheel.mass = m.wheelMass;
+  return wheel;
+}
+
+void BuildWheels(SceneObject& root, const BusModel& m, const BusLayout& l,
+                 SimpleCarController& car) {
   SceneObject& wheels = Child(root, "Wheels");
   SceneObject& models = Child(root, "WheelModels");
   const std::array<PhysicsWheel**, 4> physics{&car.WheelColl_FR, &car.WheelColl_FL,
@@ -76,13 +102,13 @@ void BuildWheels(SceneObject& root, const BusModel& m, SimpleCarController& car)
                                            &car.Wheel_BL};
   const std::array<Corner, 4> corners = Corners(m);
   for (std::size_t i = 0; i < corners.size(); ++i) {
-    auto& wheel = Child(wheels, corners[i].collider, corners[i].at).AddComponent<PhysicsWheel>();
-    wheel.radius = m.wheelRadius;
-    wheel.suspensionDistance = m.suspensionDistance;
-    wheel.suspensionSpring = SuspensionSpring{m.spring, m.damper, 0.5f};
-    wheel.mass = m.wheelMass;
-    *physics[i] = &wheel;
+    *physics[i] = &AddWheel(wheels, corners[i], m);
     *visible[i] = &BuildWheelModel(models, corners[i], m);
+  }
+  for (const Corner& corner : MiddleCorners(m, l)) {
+    PhysicsWheel& wheel = AddWheel(wheels, corner, m);
+    wheel.Object().AddComponent<WheelModelFollower>().WheelTransform =
+        &BuildWheelModel(models, corner, m);
   }
 }
 
@@ -193,8 +219,8 @@ void BusTemplate::Build(SceneObject& root, const BusModel& m) {
   car.MaxSpeed = m.MaxSpeed;
   car.CarIndex = m.index;
   body.centerOfMassMarker = car.COM;
-  BuildWheels(root, m, car);
   const BusLayout layout = BusLayout::For(m);
+  BuildWheels(root, m, layout, car);
   const Look look = BuildLook(root, shell, m, layout);
   FillLights(*look.lights, car);
   BuildCabin(root, m, layout, look, car);
@@ -203,10 +229,14 @@ void BusTemplate::Build(SceneObject& root, const BusModel& m) {
 void BusTemplate::BuildShowModel(SceneObject& root, const BusModel& m) {
   SceneObject& body = BodyObject(root, m);
   SceneObject& models = Child(root, "WheelModels");
+  const BusLayout layout = BusLayout::For(m);
   for (const Corner& corner : Corners(m)) {
     BuildWheelModel(models, corner, m);
   }
-  BuildLook(root, body, m, BusLayout::For(m));
+  for (const Corner& corner : MiddleCorners(m, layout)) {
+    BuildWheelModel(models, corner, m);
+  }
+  BuildLook(root, body, m, layout);
 }
 
 void BusTemplate::SetBodyColour(SceneObject& root, glm::vec3 colour) {

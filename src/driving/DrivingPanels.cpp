@@ -4,6 +4,7 @@
 #include "driving/DrivingHud.h"
 #include "driving/GamePlay.h"
 #include "driving/HideRevive.h"
+#include "driving/ReviveCountdown.h"
 #include "menu/MenuWidgets.h"
 #include "menu/SettingContoller.h"
 #include "menu/SettingsPanel.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/TouchBlocker.h"
+#include "presentation/Counter.h"
 
 namespace citybus {
 namespace {
@@ -164,7 +166,11 @@ void BuildRevive(SceneObject& canvas, GamePlay& game) {
   Label& counter = AddText(card, "Counter", "5", 90.0f, {0.5f, 0.5f}, {200, 120}, {0, -30});
   counter.colour = kGold;
   game.ReviveCounter = &counter;
-  CardButton(card, "Close", "NO THANKS", {-220, 60}, kGrey, [&hide] { hide.HideRevivePanel(); });
+  Button& close = CardButton(card, "Close", "NO THANKS", {-220, 60}, kGrey,
+                             [&hide] { hide.HideRevivePanel(); });
+  auto& countdown = panel.AddComponent<ReviveCountdown>();
+  countdown.counter = &counter.Object().AddComponent<Counter>();
+  countdown.close = &close;
   CardButton(card, "Revive", "REVIVE", {220, 60}, kGreen, Rewarded(&GamePlay::WatchRewardedVideo));
 }
 
@@ -192,6 +198,19 @@ void BuildSmallPanels(SceneObject& canvas, GamePlay& game) {
   CardButton(weather, "Close", "LATER", {-220, 60}, kGrey, Hide(*game.WeatherLevelsPanel));
 }
 
+// A steering choice: its picture above its name, so a long name never runs over the picture.
+Button& ChoiceButton(SceneObject& card, const std::string& name, const std::string& caption,
+                     const std::string& icon, float x) {
+  constexpr glm::vec2 kSize{360.0f, 220.0f};
+  Button& button = AddButton(card, name, "", {0.5f, 0.5f}, kSize, {x, 20}, kBlue);
+  SceneObject& object = button.Object();
+  AddImage(Widget(object, "Icon", {0.5f, 1.0f}, {100, 100}, {0, -22}), kWhite, icon).raycastTarget =
+      false;
+  AddText(object, "Text", caption, 48.0f, {0.5f, 0.0f}, {kSize.x - 30.0f, 70}, {0, 18})
+      .raycastTarget = false;
+  return button;
+}
+
 void BuildSelectController(SceneObject& canvas, GamePlay& game) {
   SceneObject& card = Card(canvas, "SelectControllerPanel", "HOW DO YOU STEER?",
                            game.SelectControllerPanel, {1300, 600});
@@ -206,8 +225,7 @@ void BuildSelectController(SceneObject& canvas, GamePlay& game) {
                             {"Tilt", "TILT", "arrow_up", &game.Tilt_button}};
   float x = -400.0f;
   for (int i = 0; i < 3; ++i) {
-    Button& button = AddButton(card, choices[i].name, choices[i].caption, {0.5f, 0.5f}, {360, 160},
-                               {x, 20}, kBlue, choices[i].icon);
+    Button& button = ChoiceButton(card, choices[i].name, choices[i].caption, choices[i].icon, x);
     Clicks(button);
     OnClick(button, DrivingHud::Drive(&GamePlay::ChangeControls, i));
     *choices[i].field = &button;

@@ -6,6 +6,7 @@
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
 #include "driving/DriverKeys.h"
+#include "driving/DrivingGuide.h"
 #include "driving/DrivingHud.h"
 #include "driving/DrivingPanels.h"
 #include "driving/DrivingTestWorld.h"
@@ -26,6 +27,7 @@
 #include "presentation/WorldLookInput.h"
 #include "traffic/SignalSystem.h"
 #include "traffic/TrafficScene.h"
+#include "world/WorldInfo.h"
 #include "world/Worlds.h"
 
 namespace citybus {
@@ -104,6 +106,12 @@ DrivingTestWorld::Roots BuildWorld(Scene& scene, const std::filesystem::path& co
   return roots;
 }
 
+// The road data of the world driven in; the small test world has none.
+const WorldInfo* WorldData(const DrivingTestWorld::Roots& world) {
+  SceneObject* root = world.city != nullptr ? world.city : world.highway;
+  return root != nullptr ? root->GetComponent<WorldInfo>() : nullptr;
+}
+
 } // namespace
 
 SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, World choice,
@@ -143,6 +151,7 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<Canvas>();
   DrivingHud::Build(canvas, game);
+  DrivingGuide::Build(canvas, game, WorldData(world));
   DrivingPanels::Build(scene, canvas, game);
   co_yield 0.9f;
 

@@ -1,6 +1,7 @@
 #include "presentation/DrivingCameras.h"
 
 #include "bus/SimpleCarController.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -48,7 +49,11 @@ void AttachFollow(SceneObject& mainCam, SimpleCarController& bus, DrivingCameras
   out.lerp->MaxDistance = DrivingCameras::kSlideBack;
   out.lerp->LerpSpeed = 2;
   out.tunnel = &mainCam.AddComponent<TunnelCamSettings>();
-  // The camera meets the tunnels' trigger volumes through a small trigger of its own.
+  // The camera meets the tunnels' trigger volumes, and only those, through a small trigger of
+  // its own.
+  mainCam.SetLayer(TunnelCamSettings::kProbeLayer);
+  TunnelCamSettings::SeparateLayers(mainCam.GetScene(),
+                                    mainCam.GetScene().GetEngine().Services().physics);
   auto& body = mainCam.AddComponent<RigidBody>(1.0f);
   body.isKinematic = true;
   body.useGravity = false;

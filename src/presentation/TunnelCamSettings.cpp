@@ -1,12 +1,27 @@
 #include "presentation/TunnelCamSettings.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/LayerMatrix.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
 
 namespace citybus {
+
+void TunnelCamSettings::SeparateLayers(Scene& scene, PhysicsWorld* physics) {
+  for (SceneObject* volume : scene.FindAllWithTag(kTunnelTag)) {
+    volume->SetLayer(kTunnelLayer);
+  }
+  if (physics == nullptr) {
+    return;
+  }
+  for (int layer = 0; layer < LayerMatrix::kLayers; ++layer) {
+    physics->IgnoreLayerCollision(kProbeLayer, layer, layer != kTunnelLayer);
+  }
+}
 
 void TunnelCamSettings::Start() {
   isEnter = false;

@@ -167,6 +167,8 @@ expect text Canvas/GamePlayCanvas/TimePanel/TimeDisplay "00:00"
 expect inactive Canvas/GamePlayCanvas/CountDownTime
 expect active Canvas/RevivePanel
 expect inactive Canvas/Fail_Panel
+expect locked Canvas/RevivePanel/Card/Close
+wait 4.2
 tap Canvas/RevivePanel/Card/Close
 frames 2
 expect inactive Canvas/RevivePanel
@@ -400,6 +402,8 @@ TEST_F(DriveScriptTest, PickAndDropLevelEndsShowAnInterstitialAtTheSecondAndSixt
   const std::string crash = R"(key down Up
 wait 6
 key up Up
+expect locked Canvas/RevivePanel/Card/Close
+wait 4.2
 tap Canvas/RevivePanel/Card/Close
 frames 2
 expect active Canvas/Fail_Panel

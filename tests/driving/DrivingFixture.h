@@ -6,6 +6,7 @@
 #include "driving/GamePlay.h"
 #include "driving/LevelInitializer.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/AdService.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/UiSystem.h"
@@ -24,6 +25,10 @@ protected:
     ui.SetScreenSize(screen);
     engine->Services().ui = &ui;
     engine->Services().ads = &ads;
+    if (withCameras) {
+      // Cameras are registered as the scene is built, so the world that draws is set first.
+      engine->Services().render = &render.emplace();
+    }
     physics.emplace();
     engine->Services().physics = &*physics;
     engine->SetPhysics(&*physics);
@@ -52,6 +57,9 @@ protected:
   std::string Clock() const { return game->TimeDisplay->text; }
   void TearDown() override { GameFixture::TearDown(); }
 
+  // Set before Drive to have the scene's cameras known, as they are in a window.
+  bool withCameras = false;
+  std::optional<RenderWorld> render;
   std::optional<PhysicsWorld> physics;
   UiSystem ui;
   AdService ads;

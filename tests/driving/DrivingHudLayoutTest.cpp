@@ -6,7 +6,10 @@
 #include "platform/services/AdService.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/SteeringWheel.h"
+#include "platform/ui/TextLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +41,9 @@ protected:
           object->GetComponent<Button>() != nullptr || object->GetComponent<SteeringWheel>();
       const std::string& name = object->Name();
       const bool readout = name == "SpeedPanel" || name == "CrashPanel" || name == "TimePanel" ||
-                           name == "FuelBar" || name == "CountDownTime" || name == "Hint";
+                           name == "FuelBar" || name == "CountDownTime" || name == "Hint" ||
+                           name == "TimeRemaining" || name == "Minimap" ||
+                           name == "DirectionArrow" || name == "FPSDisplay";
       if (control || readout) {
         std::optional<UiRect> rect = ui.ScreenRect(*object);
         if (rect) {
@@ -64,13 +69,19 @@ TEST_F(DrivingHudLayoutTest, NoControlOverlapsAnotherOrTheBannerOnAnyScreenShape
   for (const auto& s : screens) {
     Drive(2, 0, s.screen);
     game->CountDownTime->SetActive(true);
+    // Everything that can show at once: the guides to a station and the frame rate too. The
+    // station's marker moves with the world and is left out.
+    game->nextStation = &Find("City/Stations/BusStation1")->GetTransform();
+    Find("Canvas/GamePlayCanvas/FPSDisplay")->SetActive(true);
+    Steps(1);
     for (int scheme = 0; scheme < 3; ++scheme) {
       SCOPED_TRACE(std::string(s.shape) + " scheme " + std::to_string(scheme));
       game->ChangeControls(scheme);
       const std::vector<Placed> placed = HudWidgets();
-      // Pause, four read-outs, the hurry marker, brake, accelerator, horn, selector, six
-      // switches, and two paddles, a wheel or the tilt hint.
-      EXPECT_EQ(placed.size(), scheme == 0 ? 18u : 17u);
+      // Pause, four read-outs, the hurry marker and its seconds, brake, accelerator, horn,
+      // selector, six switches, the map, the arrow, the frame rate, and two paddles, a wheel or
+      // the tilt hint.
+      EXPECT_EQ(placed.size(), scheme == 0 ? 22u : 21u);
       for (std::size_t i = 0; i < placed.size(); ++i) {
         const UiRect& r = placed[i].rect;
         EXPECT_GE(r.min.x, 0.0f) << placed[i].path;
@@ -95,6 +106,41 @@ TEST_F(DrivingHudLayoutTest, NoControlOverlapsAnotherOrTheBannerOnAnyScreenShape
       EXPECT_LE(rect->max.y, static_cast<float>(s.screen.y));
       EXPECT_GE(rect->min.y, BannerTop(s.screen));
       card->Parent()->SetActive(false);
+    }
+    TearDown();
+  }
+}
+
+// Each steering choice's name, as the font sets it, stays inside its button and clear of its
+// picture.
+TEST_F(DrivingHudLayoutTest, TheSteeringChoicesNamesKeepClearOfTheirPictures) {
+  const std::shared_ptr<const Font> font = Font::Shared(Font::kDefaultPath);
+  ASSERT_NE(font, nullptr);
+  for (const glm::ivec2 screen :
+       {glm::ivec2(1280, 720), glm::ivec2(960, 720), glm::ivec2(1560, 720)}) {
+    Drive(2, 0, screen);
+    game->SelectControllerPanel->SetActive(true);
+    const float scale = game->GamePlayCanvas->Parent()->GetComponent<Canvas>()->ScaleFor(screen);
+    for (const char* choice : {"Paddle", "Steering", "Tilt"}) {
+      SCOPED_TRACE(std::to_string(screen.x) + " " + choice);
+      const std::string path = std::string("Canvas/SelectControllerPanel/Card/") + choice;
+      SceneObject* icon = Find(path + "/Icon");
+      SceneObject* text = Find(path + "/Text");
+      ASSERT_NE(icon, nullptr);
+      ASSERT_NE(text, nullptr);
+      const Label& label = *text->GetComponent<Label>();
+      const UiRect button = *ui.ScreenRect(*Find(path));
+      const UiRect picture = *ui.ScreenRect(*icon);
+      const TextLayout::Result laid =
+          TextLayout::Lay(*font, label.text, label.fontSize * scale, *ui.ScreenRect(*text),
+                          label.alignment, label.wrap);
+      ASSERT_FALSE(laid.glyphs.empty());
+      ASSERT_EQ(laid.lineWidths.size(), 1u) << "one line";
+      for (const TextLayout::Glyph& glyph : laid.glyphs) {
+        EXPECT_FALSE(Overlap(glyph.box, picture)) << label.text;
+        EXPECT_GE(glyph.box.min.x, button.min.x) << label.text;
+        EXPECT_LE(glyph.box.max.x, button.max.x) << label.text;
+      }
     }
     TearDown();
   }

@@ -188,6 +188,42 @@ TEST_F(DrivingCamerasTest, EachTunnelVolumeFlipsTheCameraBetweenLowAndRest) {
   EXPECT_NEAR(mainCam->GetTransform().localPosition.y, -1.1f, 0.01f) << "third: lower again";
 }
 
+// Counts who enters its trigger volume.
+class EntryLog : public Behaviour {
+public:
+  void OnTriggerEnter(Collider& other) override { entered.push_back(&other.Object()); }
+  std::vector<SceneObject*> entered;
+};
+
+TEST_F(DrivingCamerasTest, TheCamerasProbeMeetsTunnelVolumesAndNoOtherVolume) {
+  HoldBus();
+  // A signal's volume between the first two tunnel gates, on the bus's and the camera's way.
+  SceneObject& station = engine.Scenes().ActiveScene()->CreateObject("Signal");
+  station.SetTag("Signal");
+  station.GetTransform().localPosition = {0.0f, 2.0f, 45.0f};
+  station.AddComponent<BoxCollider>(glm::vec3(14.0f, 6.0f, 4.0f), glm::vec3(0.0f), true);
+  auto& log = station.AddComponent<EntryLog>();
+  for (const SceneObject* gate : engine.Scenes().ActiveScene()->FindAllWithTag("TunnelIn")) {
+    EXPECT_EQ(gate->Layer(), TunnelCamSettings::kTunnelLayer) << gate->Path();
+  }
+  const float behind = DrivingCameras::kFollowBehindTail + catalogue.Models().front().size.z / 2.0f;
+  glm::vec3 at = car->GetTransform().Position();
+  while (at.z < 60.0f + behind + 2.0f) {
+    at.z += 0.2f;
+    car->GetTransform().SetPosition(at);
+    Frames(1);
+  }
+  Frames(60);
+  bool bus = false;
+  for (const SceneObject* who : log.entered) {
+    EXPECT_NE(who, mainCam) << "the camera passes through the signal's volume unheard";
+    bus = bus || who->GetTransform().IsChildOf(car->GetTransform());
+  }
+  EXPECT_TRUE(bus) << "the volume itself still hears the bus";
+  EXPECT_FALSE(attached.tunnel->IsEnter()) << "two tunnel gates passed: in and out again";
+  EXPECT_GT(mainCam->GetTransform().Position().z, 60.5f);
+}
+
 // camRot on its own camera, orbiting a marker.
 class CamRotTest : public DrivingCamerasTest {
 protected:
