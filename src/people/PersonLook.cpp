@@ -1,29 +1,22 @@
 #include "people/PersonLook.h"
 
 #include "people/PersonPalette.h"
+#include "platform/core/HashNoise.h"
 
 #include <cstdint>
 
 namespace citybus {
 namespace {
 
-// A small, well-mixed hash: each variant and field draw their own number.
-std::uint64_t Mix(std::uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
 class Draw {
 public:
-  explicit Draw(int variant) : state_(Mix(static_cast<std::uint64_t>(variant) * 7919u + 17u)) {}
+  explicit Draw(int variant) : state_(HashMix(static_cast<std::uint64_t>(variant) * 7919u + 17u)) {}
   int Below(int count) { return static_cast<int>(Next() % static_cast<std::uint64_t>(count)); }
   float Unit() { return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24); }
   bool Chance(float p) { return Unit() < p; }
 
 private:
-  std::uint64_t Next() { return state_ = Mix(state_); }
+  std::uint64_t Next() { return state_ = HashMix(state_); }
   std::uint64_t state_;
 };
 

@@ -1,5 +1,6 @@
 #include "presentation/LookTextures.h"
 
+#include "platform/core/HashNoise.h"
 #include "platform/render/ProceduralTextures.h"
 #include "presentation/SkyDome.h"
 
@@ -10,20 +11,6 @@
 namespace citybus {
 
 namespace {
-
-std::uint64_t Mix(std::uint64_t value) {
-  value += 0x9E3779B97F4A7C15ull;
-  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
-  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
-  return value ^ (value >> 31);
-}
-
-float Hash01(std::uint64_t seed, int x, int y) {
-  const std::uint64_t key =
-      Mix(seed ^ Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-                     static_cast<std::uint32_t>(y)));
-  return static_cast<float>(key >> 40) / static_cast<float>(1 << 24);
-}
 
 // Smooth value noise over a lattice of `period` cells that wraps, so the texture tiles.
 float Lattice(std::uint64_t seed, float x, float y, int period) {

@@ -6,6 +6,7 @@
 
 #include "driving/DrivingFixture.h"
 #include "driving/DrivingTestWorld.h"
+#include "modes/MyPassengerSystem.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/RigidBody.h"
@@ -35,6 +36,11 @@ protected:
     // The bus goes where the test puts it.
     bus->SetEnabled(false);
     bus->r_body->isKinematic = true;
+    // The test names the next station itself: without this the route would name its own a
+    // second into the level.
+    if (auto* route = engine->Scenes().ActiveScene()->FindObjectOfType<MyPassengerSystem>()) {
+      route->Object().GetScene().DestroyObject(route->Object());
+    }
   }
   Transform& Place(const std::string& name, glm::vec3 at, float yaw = 0.0f) {
     SceneObject& object = engine->Scenes().ActiveScene()->CreateObject(name);

@@ -1,5 +1,7 @@
 #include "platform/render/ProceduralTextures.h"
 
+#include "platform/core/HashNoise.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -7,21 +9,6 @@
 namespace citybus {
 
 namespace {
-
-// A small counter-based hash, so a texel's noise depends only on the seed and where it is.
-std::uint64_t Mix(std::uint64_t value) {
-  value += 0x9E3779B97F4A7C15ull;
-  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
-  value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
-  return value ^ (value >> 31);
-}
-
-float Hash01(std::uint64_t seed, int x, int y) {
-  const std::uint64_t key =
-      Mix(seed ^ Mix((static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-                     static_cast<std::uint32_t>(y)));
-  return static_cast<float>(key >> 40) / static_cast<float>(1 << 24);
-}
 
 // Smooth noise in 0..1 over a lattice of `period` cells that wraps around, so it tiles.
 float LatticeNoise(std::uint64_t seed, float x, float y, int period) {
