@@ -122,6 +122,10 @@ void GpuCache::Upload(const Texture& texture, unsigned name) {
     std::copy_n(image.Bytes().begin() + static_cast<std::ptrdiff_t>(y * rowBytes), rowBytes,
                 rows.begin() + static_cast<std::ptrdiff_t>((image.Height() - 1 - y) * rowBytes));
   }
+  // The upload borrows the active unit, which may hold a texture a pass is drawing with (the
+  // shadow map's): it gets its texture back afterwards.
+  GLint held = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
@@ -137,7 +141,7 @@ void GpuCache::Upload(const Texture& texture, unsigned name) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
-  glBindTexture(GL_TEXTURE_2D, 0);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(held));
 }
 
 void GpuCache::Free(GpuMesh& gpu) {
