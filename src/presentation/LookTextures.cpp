@@ -12,22 +12,6 @@ namespace citybus {
 
 namespace {
 
-// Smooth value noise over a lattice of `period` cells that wraps, so the texture tiles.
-float Lattice(std::uint64_t seed, float x, float y, int period) {
-  const int x0 = static_cast<int>(std::floor(x));
-  const int y0 = static_cast<int>(std::floor(y));
-  const float fx = x - x0;
-  const float fy = y - y0;
-  auto at = [&](int i, int j) {
-    return Hash01(seed, ((i % period) + period) % period, ((j % period) + period) % period);
-  };
-  const float sx = fx * fx * (3.0f - 2.0f * fx);
-  const float sy = fy * fy * (3.0f - 2.0f * fy);
-  const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
-  const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
-  return top + (bottom - top) * sy;
-}
-
 // Irregular, tiling patches, 0..1: a few octaves of value noise.
 float Blobs(std::uint64_t seed, int x, int y, int size) {
   float sum = 0.0f;
@@ -36,7 +20,7 @@ float Blobs(std::uint64_t seed, int x, int y, int size) {
   for (int octave = 0; octave < 4; ++octave) {
     const int period = 3 << octave;
     const float scale = static_cast<float>(period) / size;
-    sum += weight * Lattice(seed + octave, x * scale, y * scale, period);
+    sum += weight * LatticeNoise(seed + octave, x * scale, y * scale, period);
     total += weight;
     weight *= 0.5f;
   }
