@@ -23,7 +23,7 @@ constexpr int kMaxThreads = 4;
 constexpr float kUndersideShade = 0.25f;
 // Lamps under a roof (a tunnel's strips) burn by day too; beside daylight they add this share
 // of their night light.
-constexpr float kCoveredLampsByDay = 0.025f;
+constexpr float kCoveredLampsByDay = 0.035f;
 
 // One texel a triangle covers: where it is and which way it faces.
 struct Texel {

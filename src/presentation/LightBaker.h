@@ -21,7 +21,7 @@ struct BakedLightmaps {
 class LightBaker {
 public:
   // Raised whenever the output for the same input changes, so old cached bakes are not used.
-  static constexpr int kVersion = 2;
+  static constexpr int kVersion = 3;
 
   // Throws std::invalid_argument on input that cannot be baked (no lightmap, a surface on a
   // lightmap outside the count, lists that disagree).

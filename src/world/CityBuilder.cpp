@@ -514,7 +514,7 @@ void CityBuilder::HillAndTunnel() {
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
     const glm::vec3 road = grid_.StreetPoint(tunnel.street, s, 0.0f);
     const glm::vec3 p = road + glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
-    Add("lamp_head", p, [&](Mesh& m) { WorldMesh::Box(m, p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1}); });
+    Add("tunnel_lamp", p, [&](Mesh& m) { WorldMesh::Box(m, p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1}); });
     info_.lights.lamps.push_back({road, p});
   }
   // The hill: grass rising from the tunnel's roof over the neighbouring blocks.

@@ -214,7 +214,7 @@ void HighwayBuilder::Tunnel() {
     if (lamp.head.y < 7.0f) {
       const LoopPoint p = plan_.At(0);
       (void)p;
-      Add("lamp_head", lamp.head, [&](Mesh& m) {
+      Add("tunnel_lamp", lamp.head, [&](Mesh& m) {
         WorldMesh::Box(m, lamp.head, {4.0f, 0.15f, 0.6f}, 0.0f, {1, 1});
       });
     }

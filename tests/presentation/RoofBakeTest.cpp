@@ -104,7 +104,7 @@ TEST(RoofBakeTest, TheRoadUnderTheRoofIsDarkByDayButForItsLampsPools) {
     EXPECT_GE(outside, 240);
     EXPECT_LT(between, outside * 4 / 10) << "the tube's road is clearly darker";
     EXPECT_GT(under, between + 15) << "a pool under each strip";
-    EXPECT_LT(under, outside - 60) << "the strips do not light the tube like daylight";
+    EXPECT_LT(under, outside * 85 / 100) << "the strips do not light the tube like daylight";
     // The mouth fades from outside to inside.
     const int mouth = At(baked, look, 30.5f, 17.5f);
     EXPECT_LT(mouth, outside);
