@@ -21,9 +21,6 @@ constexpr int kMaxThreads = 4;
 // Under a roof the sky is hidden by an underside that only the dark road beneath lights: it
 // gives this share of the look's shade.
 constexpr float kUndersideShade = 0.25f;
-// Lamps under a roof (a tunnel's strips) burn by day too; beside daylight they add this share
-// of their night light.
-constexpr float kCoveredLampsByDay = 0.035f;
 
 // One texel a triangle covers: where it is and which way it faces.
 struct Texel {
@@ -214,7 +211,7 @@ void Light(const Scene& scene, const std::vector<Texel>& texels, std::size_t beg
       const BakeLookSettings& settings = scene.input.looks[look];
       glm::vec3 light = settings.sky * view.sky + settings.shade * walls +
                         settings.shade * (kUndersideShade * view.roof);
-      light += settings.lamps ? lamps.night : lamps.covered * kCoveredLampsByDay;
+      light += settings.lamps ? lamps.night : lamps.covered * settings.coveredLamps;
       out[look][i] = Encode(light, std::max(settings.range, 1e-3f));
     }
   }

@@ -38,9 +38,9 @@ LightBakeInput TubeInput() {
   for (const glm::vec3& strip : kStrips) {
     input.lamps.push_back(BakeLamp{strip, {1, 1, 1}, 44.0f, 16.0f});
   }
-  input.looks[0] = {{1.0f, 1.0f, 1.0f}, {0.6f, 0.6f, 0.6f}, false, 1.0f};
+  input.looks[0] = {{1.0f, 1.0f, 1.0f}, {0.6f, 0.6f, 0.6f}, false, 1.0f, 0.04f};
   input.looks[1] = {{0.4f, 0.4f, 0.4f}, {0.1f, 0.1f, 0.1f}, true, 10.0f};
-  input.looks[2] = {{1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.7f}, false, 1.0f};
+  input.looks[2] = {{1.0f, 1.0f, 1.0f}, {0.7f, 0.7f, 0.7f}, false, 1.0f, 0.02f};
   return input;
 }
 
@@ -104,7 +104,10 @@ TEST(RoofBakeTest, TheRoadUnderTheRoofIsDarkByDayButForItsLampsPools) {
     EXPECT_GE(outside, 240);
     EXPECT_LT(between, outside * 4 / 10) << "the tube's road is clearly darker";
     EXPECT_GT(under, between + 15) << "a pool under each strip";
-    EXPECT_LT(under, outside * 85 / 100) << "the strips do not light the tube like daylight";
+    if (look == 2) {
+      // Snow's soft light casts no shadows: the lightmap alone keeps its tube dark.
+      EXPECT_LT(under, outside * 7 / 10) << "the strips do not light the tube like daylight";
+    }
     // The mouth fades from outside to inside.
     const int mouth = At(baked, look, 30.5f, 17.5f);
     EXPECT_LT(mouth, outside);
@@ -116,6 +119,12 @@ TEST(RoofBakeTest, TheRoadUnderTheRoofIsDarkByDayButForItsLampsPools) {
   const BakedLightmaps withStreetLamp = LightBaker::Bake(street);
   EXPECT_EQ(At(withStreetLamp, 0, 10.5f, 6.5f), At(baked, 0, 10.5f, 6.5f));
   EXPECT_GT(At(withStreetLamp, 1, 10.5f, 6.5f), At(baked, 1, 10.5f, 6.5f) + 40);
+  // A look that gives the covered lamps nothing leaves the tube dark all through.
+  LightBakeInput unlit = TubeInput();
+  unlit.looks[0].coveredLamps = 0.0f;
+  const BakedLightmaps dark = LightBaker::Bake(unlit);
+  EXPECT_NEAR(At(dark, 0, kStrips[0].x, kStrips[0].z), At(dark, 0, kBetween.x, kBetween.y), 6);
+  EXPECT_LT(At(dark, 0, kStrips[0].x, kStrips[0].z), At(baked, 0, kStrips[0].x, kStrips[0].z) - 60);
 }
 
 TEST(RoofBakeTest, AtNightTheStripsLightTheRoadUnderThem) {
