@@ -95,10 +95,12 @@ void HeightGrid::AddRoofs(const std::vector<BakeBox>& roofs) {
         if (standing >= box.min.y - kResting) {
           standing = std::max(standing, box.max.y);
         } else if (span.bottom > span.top) {
+          roofTop_ = std::max(roofTop_, box.max.y);
           span = {box.min.y, box.max.y};
         } else {
           // Two roofs over one cell count as one from the lower underside to the higher top.
           span = {std::min(span.bottom, box.min.y), std::max(span.top, box.max.y)};
+          roofTop_ = std::max(roofTop_, box.max.y);
         }
       }
     }
@@ -145,11 +147,10 @@ bool HeightGrid::RoofBetween(float x, float z, float y0, float y1) const {
   return span != nullptr && std::max(y0, y1) > span->bottom && std::min(y0, y1) < span->top;
 }
 
-bool HeightGrid::NearRoofs(const glm::vec3& point) const {
-  if (roofs_.empty()) {
+bool HeightGrid::NearRoofs(const glm::vec3& point, float reach) const {
+  if (roofs_.empty() || reach < 0.0f) {
     return false;
   }
-  const float reach = kSteps.back() * cell_;
   const glm::vec2 low = origin_ + glm::vec2(roofFirst_) * cell_ - reach;
   const glm::vec2 high =
       origin_ + glm::vec2(roofFirst_ + glm::ivec2(roofWidth_, roofDepth_)) * cell_ + reach;
@@ -197,7 +198,10 @@ float HeightGrid::SkyVisibility(const glm::vec3& point, const glm::vec3& normal)
 SkyView HeightGrid::View(const glm::vec3& point, const glm::vec3& normal) const {
   // Off the surface by most of a cell, so a wall does not hide the sky from itself.
   const glm::vec3 from = point + normal * (0.75f * cell_);
-  const bool roofs = NearRoofs(from);
+  // The flattest ray has risen over every roof this far out.
+  const float lowestSlope = std::tan(glm::half_pi<float>() * 0.5f / kElevations);
+  const bool roofs =
+      NearRoofs(from, std::min(kSteps.back() * cell_, (roofTop_ - from.y) / lowestSlope));
   const bool covered = roofs && Covered(from);
   float seen = 0.0f;
   float roofed = 0.0f;
@@ -248,7 +252,8 @@ bool HeightGrid::Blocked(const glm::vec3& from, const glm::vec3& to) const {
       return true;
     }
   }
-  if (!NearRoofs(from) && !NearRoofs(to)) {
+  const float reach = kSteps.back() * cell_;
+  if (!NearRoofs(from, reach) && !NearRoofs(to, reach)) {
     return false;
   }
   // Roofs are thin: each step's whole rise is looked at, not only its ends.

@@ -54,8 +54,8 @@ private:
   // Whether a ray from the point, rising at `slope` along a horizontal direction, meets a
   // roof's underside before it has gone as far as the sky is looked for.
   bool RoofHides(const glm::vec3& point, glm::vec2 direction, float slope) const;
-  // Whether any roof lies within sight of the point at all.
-  bool NearRoofs(const glm::vec3& point) const;
+  // Whether any roof lies within `reach` of the point.
+  bool NearRoofs(const glm::vec3& point, float reach) const;
   // The steepest rise to a box top seen from the point along a horizontal direction; `fine`
   // also looks at every cell near the point.
   float HorizonSlope(const glm::vec3& point, glm::vec2 direction, bool fine) const;
@@ -70,6 +70,8 @@ private:
   int roofWidth_ = 0;
   int roofDepth_ = 0;
   std::vector<Span> roofs_;
+  // The highest top of any roof.
+  float roofTop_ = 0.0f;
 };
 
 } // namespace citybus
