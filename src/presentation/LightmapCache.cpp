@@ -127,6 +127,7 @@ std::uint64_t LightmapCache::Key(const LightBakeInput& input) {
     hash.Value(look.shade);
     hash.Value(look.lamps);
     hash.Value(look.range);
+    hash.Value(look.coveredLamps);
   }
   return hash.Result();
 }

@@ -80,6 +80,7 @@ TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
       {"a glow", [](LightBakeInput& i) { i.glows.push_back(BakeGlow{}); }},
       {"a look", [](LightBakeInput& i) { i.looks[2].shade.g = 0.25f; }},
       {"lamps in a look", [](LightBakeInput& i) { i.looks[0].lamps = true; }},
+      {"covered lamps by day", [](LightBakeInput& i) { i.looks[0].coveredLamps = 0.05f; }},
   };
   for (const auto& c : cases) {
     LightBakeInput changed = SmallInput();
