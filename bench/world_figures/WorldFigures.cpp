@@ -164,6 +164,8 @@ void FrameFigures(float metresPerFrame) {
   std::vector<double> shadowDraws;
   std::vector<double> prepassDraws;
   std::vector<double> triangles;
+  std::vector<double> shadowTriangles;
+  std::vector<double> prepassTriangles;
   const float step = metresPerFrame;
   for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
     const glm::vec3 a = path[leg];
@@ -180,6 +182,8 @@ void FrameFigures(float metresPerFrame) {
       shadowDraws.push_back(render.LastFrameStats().shadowDrawCalls);
       prepassDraws.push_back(render.LastFrameStats().prepassDrawCalls);
       triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
+      shadowTriangles.push_back(static_cast<double>(render.LastFrameStats().shadowTriangles));
+      prepassTriangles.push_back(static_cast<double>(render.LastFrameStats().prepassTriangles));
     }
   }
   if (metresPerFrame > 1.0f) {
@@ -199,6 +203,8 @@ void FrameFigures(float metresPerFrame) {
   std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";
   std::cout << "prepass_draw_calls_p95 " << Percentile(prepassDraws, 0.95) << "\n";
   std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
+  std::cout << "shadow_triangles_p95 " << Percentile(shadowTriangles, 0.95) << "\n";
+  std::cout << "prepass_triangles_p95 " << Percentile(prepassTriangles, 0.95) << "\n";
   std::cout << "flight_peak_rss_mb " << PeakRssMb() << "\n";
 }
 
