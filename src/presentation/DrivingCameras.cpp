@@ -95,7 +95,7 @@ DrivingCameras::Attached DrivingCameras::Attach(SceneObject& mainCam, SceneObjec
     out.hood->car = &bus;
     out.hood->YMinLimit = -30.0f;
     out.hood->YMaxLimit = 30.0f;
-    // Turned round, the driver leans out into the aisle, clear of the seat's head rest.
+    // Turned round, the view stands in the aisle at the front, clear of the driver's head rest.
     const glm::vec3 seat = bus.HoodCam->GetTransform().localPosition;
     out.hood->lookBackEye = seat + DrivingCameras::kLookBackLean - glm::vec3(seat.x, 0.0f, 0.0f);
   } else {

@@ -44,9 +44,9 @@ public:
   static constexpr float kFollowPitch = 11.0f;
   static constexpr int kSlideBack = 4;
   static constexpr float kOrbitCentreHeight = 1.6f;
-  // The interior view's look back: the eye over the aisle (x 0), this much higher and further
-  // back than the driver's.
-  static constexpr glm::vec3 kLookBackLean{0.0f, 0.12f, -0.3f};
+  // The interior view's look back: the eye over the aisle (x 0) beside the dashboard, this much
+  // higher than the driver's and nearer the windscreen, so the first row is not under its nose.
+  static constexpr glm::vec3 kLookBackLean{0.0f, 0.12f, 0.3f};
 
   // Call once per bus; a second call for the same cameras changes nothing and logs why.
   static Attached Attach(SceneObject& mainCam, SceneObject& orbitCam, SimpleCarController& bus);

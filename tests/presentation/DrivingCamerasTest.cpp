@@ -197,7 +197,6 @@ TEST_F(DrivingCamerasTest, LookingBackFacesTheSeatsDownTheAisleAndLettingGoFaces
   Frames(120);
   EXPECT_LT(glm::dot(eye.Forward(), car->GetTransform().Forward()), -0.97f) << "facing the rear";
   EXPECT_NEAR(eye.localPosition.x, 0.0f, 0.01f) << "over the aisle";
-  EXPECT_LT(eye.localPosition.z, restEye.z);
   EXPECT_EQ(seen(), static_cast<int>(heads.size())) << "every seat of the first rows in sight";
 
   hood.lookBack = false;
