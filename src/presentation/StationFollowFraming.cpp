@@ -14,7 +14,7 @@ void StationFollowFraming::Start() {
   if (restPitch_ > 180.0f) {
     restPitch_ -= 360.0f;
   }
-  restHeight_ = rig != nullptr ? rig->offset.y : 0.0f;
+  restOffset_ = rig != nullptr ? rig->offset : glm::vec3(0.0f);
 }
 
 bool StationFollowFraming::Wanted() {
@@ -32,14 +32,18 @@ void StationFollowFraming::Update() {
   Apply();
 }
 
-// The slide back with speed (z) and the tunnels' drop (y) are other behaviours'; this one
-// takes the sideways place, the turn and the rig's height.
+// The slide back with speed (local z) and the tunnels' drop (local y) are other behaviours';
+// this one takes the sideways place, the turn and the rig's offset from the bus.
 void StationFollowFraming::Apply() {
   Transform& t = GetTransform();
   t.localPosition.x = side * blend_;
   t.SetLocalEulerAngles({restPitch_ + tilt * blend_, turn * blend_, 0.0f});
   if (rig != nullptr) {
-    rig->offset.y = restHeight_ + rise * blend_;
+    // The rig turns with the bus: its forward is the bus's heading.
+    glm::vec3 ahead = rig->GetTransform().Forward();
+    ahead.y = 0.0f;
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : glm::vec3(0.0f);
+    rig->offset = restOffset_ + (glm::vec3(0.0f, rise, 0.0f) + ahead * closer) * blend_;
   }
 }
 

@@ -108,22 +108,26 @@ TEST_F(StationViewTest, TheFollowViewMovesToTheDoorSideAtTheStopAndBackBehindAft
   Start();
   auto* framing = game->MainCam->GetComponent<StationFollowFraming>();
   ASSERT_NE(framing, nullptr);
+  const Transform& eye = game->MainCam->GetTransform();
+  const glm::vec3 behind = bus->GetTransform().InverseTransformPoint(eye.Position());
   StopInTheBay();
   Press(SDL_SCANCODE_C);
   ASSERT_EQ(Drawn(), CameraOf(game->MainCam));
   Seconds(4);
   EXPECT_FLOAT_EQ(framing->Blend(), 1.0f);
-  const Transform& eye = game->MainCam->GetTransform();
   const glm::vec3 fromBus = bus->GetTransform().InverseTransformPoint(eye.Position());
   EXPECT_GT(fromBus.x, 3.0f) << "out on the door side";
   EXPECT_LT(fromBus.z, 0.0f) << "still behind";
+  EXPECT_GT(fromBus.z, behind.z + 3.0f) << "and nearer";
+  EXPECT_GT(fromBus.y, behind.y + 1.0f) << "and higher";
   EXPECT_LT(glm::dot(eye.Forward(), bus->GetTransform().Right()), 0.0f)
       << "turned in towards the door";
   bus->CloseDoors();
   game->DisablePickCam();
   Seconds(4);
   EXPECT_FLOAT_EQ(framing->Blend(), 0.0f);
-  EXPECT_NEAR(bus->GetTransform().InverseTransformPoint(eye.Position()).x, 0.0f, 0.05f)
+  EXPECT_NEAR(glm::distance(bus->GetTransform().InverseTransformPoint(eye.Position()), behind),
+              0.0f, 0.1f)
       << "behind the bus again";
 }
 
