@@ -134,7 +134,7 @@ struct Cabin {
 };
 
 void PassengerArea(const BusLayout& l, Cabin& c) {
-  const float seatY = l.floor + 0.45f;
+  const float seatY = l.floor + BusInteriorModel::kSeatTop - 0.05f; // the cushion's centre
   const float outer = Inner(l) - 0.26f;
   const float inner = outer - 0.46f;
   const float first = l.front - 2.1f;

@@ -16,6 +16,8 @@ class BusInteriorModel {
 public:
   // Degrees the column leans back from upright towards the driver.
   static constexpr float kColumnLean = 32.0f;
+  // A passenger seat's cushion top, above the floor (the seated people's hips rest on it).
+  static constexpr float kSeatTop = 0.5f;
 
   struct Built {
     SceneObject* interior = nullptr;

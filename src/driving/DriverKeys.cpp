@@ -28,6 +28,10 @@ void DriverKeys::Update() {
     EscapePressed();
   }
   if (!Driving(*game)) {
+    // At a station stop the camera key still picks the station camera or the follow view.
+    if (game->AtStationStop()) {
+      Pressed(SDL_SCANCODE_C, &GamePlay::ChangeCamera);
+    }
     return;
   }
   Held(SDL_SCANCODE_UP, &GamePlay::ToogleAccelerate);

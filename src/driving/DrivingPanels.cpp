@@ -259,6 +259,7 @@ const char* DrivingPanels::KeysText() {
          "L   headlights                  d-pad up\n"
          "O   doors                        d-pad down\n"
          "C   camera                       Y\n"
+         "B   look back (held, inside)    right stick in\n"
          "Esc   pause / resume          B / Start";
 }
 

@@ -15,6 +15,8 @@
 #include "driving/EnvironmentSpawner.h"
 #include "driving/GamePlay.h"
 #include "driving/LevelInitializer.h"
+#include "driving/LookBackControl.h"
+#include "driving/StationViewControl.h"
 #include "menu/GarageData.h"
 #include "menu/GaragePaint.h"
 #include "modes/LevelTable.h"
@@ -161,6 +163,8 @@ SceneBuild DrivingScene::Build(Scene& scene, std::filesystem::path contentDir, W
   DrivingHud::Build(canvas, game);
   DrivingGuide::Build(canvas, game, WorldData(world));
   DrivingPanels::Build(scene, canvas, game);
+  LookBackControl::Build(controller, *game.GamePlayCanvas);
+  StationViewControl::Build(controller, canvas);
   co_yield 0.9f;
 
   // The route's stations are the city's: the table is checked against them.

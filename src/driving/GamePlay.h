@@ -190,6 +190,10 @@ public:
   void OpenDoors();
   void EnablePickCam();
   void DisablePickCam();
+  // A station stop under way with no panel over it: the camera control then switches between
+  // the station camera and the follow view, and the choice holds for the level's later stops.
+  bool AtStationStop() const;
+  bool StationFollowView() const { return stationFollow_; }
   void ButtonSoundClick();
 
   // The level entry of the weather being played, from its level key (1 when absent), and that
@@ -220,6 +224,8 @@ private:
   void RefreshSpeed();
   void ApplyFog();
   void HideStopNotice();
+  void ShowStationView();
+  void ApplyDrivingView();
   void SkipLevelUnlock();
   void WireRewards();
   void UnwireRewards();
@@ -237,6 +243,9 @@ private:
   bool doubleCashGranted_ = false;
   bool skipGranted_ = false;
   bool stationStop_ = false;
+  // The follow view chosen for station stops, and shown at the one under way.
+  bool stationFollow_ = false;
+  bool followAtStop_ = false;
 };
 
 } // namespace citybus

@@ -1,5 +1,5 @@
 // The driver's side of GamePlay: pedals, paddles, steering schemes, selector, horn, lights,
-// camera, doors, the station stop's view, the speed read-out and the drive's settings.
+// camera, doors, the station stop's views, the speed read-out and the drive's settings.
 #include "audio/AudioManager.h"
 #include "boot/SavedKeys.h"
 #include "bus/SimpleCarController.h"
@@ -183,6 +183,13 @@ void GamePlay::ToggleHeadLights() {
 }
 
 void GamePlay::ChangeCamera() {
+  if (stationStop_) {
+    if (AtStationStop()) {
+      stationFollow_ = !stationFollow_;
+      ShowStationView();
+    }
+    return;
+  }
   const int c = camIndex;
   camIndex = c + 1;
   AudioManager* audio = AudioManager::instance;
@@ -226,8 +233,41 @@ void GamePlay::EnablePickCam() {
   if (_currentCar != nullptr) {
     _currentCar->TogglePickCam(true);
   }
-  Show(MainCam, false);
+  ShowStationView();
   Invoke("OpenGate", kOpenGateDelay, [this] { OpenGate(); });
+}
+
+bool GamePlay::AtStationStop() const {
+  const auto showing = [](const SceneObject* panel) {
+    return panel != nullptr && panel->ActiveSelf();
+  };
+  return stationStop_ && !EndPanelShowing() && !showing(PausePanel) && !showing(RevivePanel);
+}
+
+// The station camera drawn for this stop, or the follow view in its place.
+void GamePlay::ShowStationView() {
+  SceneObject* station = nullptr;
+  if (_currentCar != nullptr && _currentCar->pickCamindex >= 0 &&
+      _currentCar->pickCamindex < static_cast<int>(_currentCar->PickCams.size())) {
+    station = &_currentCar->PickCams[static_cast<std::size_t>(_currentCar->pickCamindex)]->Object();
+  }
+  Show(station, !stationFollow_);
+  if (stationFollow_) {
+    Show(_currentCar != nullptr ? _currentCar->HoodCam : nullptr, false);
+    EnableCamera(OrbitCam, false);
+    EnableCamera(MainCam, true);
+  } else if (followAtStop_) {
+    ApplyDrivingView();
+  }
+  Show(MainCam, stationFollow_);
+  followAtStop_ = stationFollow_;
+}
+
+// The cameras as the camera switch last left them.
+void GamePlay::ApplyDrivingView() {
+  EnableCamera(OrbitCam, camIndex == 0);
+  EnableCamera(MainCam, camIndex == 1);
+  Show(_currentCar != nullptr ? _currentCar->HoodCam : nullptr, camIndex == 2);
 }
 
 void GamePlay::DisablePickCam() {
@@ -239,6 +279,10 @@ void GamePlay::DisablePickCam() {
   Show(PauseOn.empty() ? nullptr : PauseOn[0], true);
   if (_currentCar != nullptr) {
     _currentCar->TogglePickCam(false);
+  }
+  if (followAtStop_) {
+    ApplyDrivingView();
+    followAtStop_ = false;
   }
   Show(MainCam, true);
   Show(GamePlayCanvas, true);

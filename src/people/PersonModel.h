@@ -17,9 +17,11 @@ class SceneObject;
 // (no collider, no behaviour) is on a figure.
 class PersonModel {
 public:
-  static constexpr int kVariants = 30;        // distinct looks
-  static constexpr float kWalkSpeed = 1.4f;   // metres per second the walk cycle is made for
-  static constexpr float kSeatHeight = 0.45f; // seated: hip height above the root's origin
+  static constexpr int kVariants = 30;      // distinct looks
+  static constexpr float kWalkSpeed = 1.4f; // metres per second the walk cycle is made for
+  // Seated: hip height above the root's origin, so that the hips and thighs rest on a seat
+  // 0.5 m high instead of sinking into it.
+  static constexpr float kSeatHeight = 0.57f;
 
   static constexpr const char* kWalk = "Walk";
   static constexpr const char* kIdle = "Idle";

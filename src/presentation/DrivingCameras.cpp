@@ -10,6 +10,7 @@
 #include "presentation/CameraLerp.h"
 #include "presentation/HoodCam.h"
 #include "presentation/PinchZoom.h"
+#include "presentation/StationFollowFraming.h"
 #include "presentation/TunnelCamSettings.h"
 #include "presentation/garageOrbit.h"
 
@@ -48,6 +49,8 @@ void AttachFollow(SceneObject& mainCam, SimpleCarController& bus, DrivingCameras
   out.lerp->car = &bus;
   out.lerp->MaxDistance = DrivingCameras::kSlideBack;
   out.lerp->LerpSpeed = 2;
+  out.framing = &mainCam.AddComponent<StationFollowFraming>();
+  out.framing->rig = out.followRig;
   out.tunnel = &mainCam.AddComponent<TunnelCamSettings>();
   // The camera meets the tunnels' trigger volumes, and only those, through a small trigger of
   // its own.
@@ -92,6 +95,9 @@ DrivingCameras::Attached DrivingCameras::Attach(SceneObject& mainCam, SceneObjec
     out.hood->car = &bus;
     out.hood->YMinLimit = -30.0f;
     out.hood->YMaxLimit = 30.0f;
+    // Turned round, the view stands in the aisle at the front, clear of the driver's head rest.
+    const glm::vec3 seat = bus.HoodCam->GetTransform().localPosition;
+    out.hood->lookBackEye = seat + DrivingCameras::kLookBackLean - glm::vec3(seat.x, 0.0f, 0.0f);
   } else {
     Log::For("camera")->error("{}: the bus has no HoodCam; the interior view will not turn",
                               bus.Object().Path());

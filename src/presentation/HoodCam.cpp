@@ -11,27 +11,42 @@
 namespace citybus {
 
 void HoodCam::Start() {
-  InitialRotation = GetTransform().LocalEulerAngles().y;
+  const glm::vec3 euler = GetTransform().LocalEulerAngles();
+  InitialRotation = euler.y;
+  restPitch_ = euler.x;
+  restRoll_ = euler.z;
+  restEye_ = GetTransform().localPosition;
+}
+
+float HoodCam::Fraction() const {
+  return std::clamp(GameClock().DeltaTime() * static_cast<float>(lerpSpeed), 0.0f, 1.0f);
+}
+
+glm::quat HoodCam::TargetRotation() {
+  if (lookBack) {
+    return Transform::FromEuler({lookBackPitch, InitialRotation + kLookBackYaw, restRoll_});
+  }
+  const SimpleCarController* bus = car != nullptr ? car : SimpleCarController::Instance;
+  const float s = bus != nullptr ? bus->m_horizontalInput : 0.0f;
+  rotation = s < 0.0f ? s * std::abs(YMinLimit) : s * std::abs(YMaxLimit);
+  return Transform::FromEuler({restPitch_, InitialRotation + rotation, restRoll_});
 }
 
 void HoodCam::Update() {
-  const SimpleCarController* bus = car != nullptr ? car : SimpleCarController::Instance;
-  if (bus == nullptr) {
+  if (!lookBack && car == nullptr && SimpleCarController::Instance == nullptr) {
     return;
   }
-  const float s = bus->m_horizontalInput;
-  rotation = s < 0.0f ? s * std::abs(YMinLimit) : s * std::abs(YMaxLimit);
+  const glm::quat target = TargetRotation();
+  const float fraction = Fraction();
   Transform& t = GetTransform();
-  const glm::vec3 euler = t.LocalEulerAngles();
-  const glm::quat target = Transform::FromEuler({euler.x, InitialRotation + rotation, euler.z});
-  const float fraction =
-      std::clamp(GameClock().DeltaTime() * static_cast<float>(lerpSpeed), 0.0f, 1.0f);
   // Normalised linear blend, taking the short way round.
   glm::quat from = t.localRotation;
   if (glm::dot(from, target) < 0.0f) {
     from = -from;
   }
   t.localRotation = glm::normalize(from * (1.0f - fraction) + target * fraction);
+  const glm::vec3 eye = lookBack && lookBackEye ? *lookBackEye : restEye_;
+  t.localPosition += (eye - t.localPosition) * fraction;
 }
 
 } // namespace citybus

@@ -111,6 +111,42 @@ TEST_F(DrivingHudLayoutTest, NoControlOverlapsAnotherOrTheBannerOnAnyScreenShape
   }
 }
 
+// The interior view adds its LOOK BACK control: on screen, above the banner and clear of every
+// other control, read-out and the pedals' hint.
+TEST_F(DrivingHudLayoutTest, TheInteriorViewsLookBackControlKeepsClearOfTheRest) {
+  for (const glm::ivec2 screen :
+       {glm::ivec2(1920, 1080), glm::ivec2(960, 720), glm::ivec2(1560, 720)}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    Drive(2, 0, screen);
+    game->CountDownTime->SetActive(true);
+    game->nextStation = &Find("City/Stations/BusStation1")->GetTransform();
+    Find("Canvas/GamePlayCanvas/FPSDisplay")->SetActive(true);
+    game->ChangeCamera();
+    Steps(1);
+    SceneObject* lookBack = Find("Canvas/GamePlayCanvas/LookBack");
+    ASSERT_NE(lookBack, nullptr);
+    ASSERT_TRUE(lookBack->ActiveInHierarchy());
+    const std::optional<UiRect> mine = ui.ScreenRect(*lookBack);
+    ASSERT_TRUE(mine.has_value());
+    EXPECT_GE(mine->min.x, 0.0f);
+    EXPECT_LE(mine->max.x, static_cast<float>(screen.x));
+    EXPECT_GE(mine->min.y, BannerTop(screen));
+    for (int scheme = 0; scheme < 3; ++scheme) {
+      game->ChangeControls(scheme);
+      std::vector<Placed> others = HudWidgets();
+      const std::optional<UiRect> hint = ui.ScreenRect(*game->handTutorial);
+      ASSERT_TRUE(hint.has_value());
+      others.push_back({"HandTutorial", *hint});
+      for (const Placed& other : others) {
+        if (other.path != lookBack->Path()) {
+          EXPECT_FALSE(Overlap(*mine, other.rect)) << other.path << " scheme " << scheme;
+        }
+      }
+    }
+    TearDown();
+  }
+}
+
 // Each steering choice's name, as the font sets it, stays inside its button and clear of its
 // picture.
 TEST_F(DrivingHudLayoutTest, TheSteeringChoicesNamesKeepClearOfTheirPictures) {

@@ -2,6 +2,9 @@
 // metres from the bus, so the walks are short.
 #include "modes/MyPassengerSystem.h"
 
+#include "bus/BusCatalogue.h"
+#include "bus/BusInteriorModel.h"
+#include "bus/BusLayout.h"
 #include "driving/DrivingFixture.h"
 #include "modes/BusStop.h"
 #include "modes/Bus_Passenger_Helper.h"
@@ -11,9 +14,11 @@
 #include "platform/anim/PathMover.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Slider.h"
 #include "world/StationSite.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <set>
@@ -135,6 +140,64 @@ TEST_F(MyPassengerSystemTest, NoTwoPassengersShareASeat) {
         {static_cast<int>(std::round(at.x * 10)), static_cast<int>(std::round(at.z * 10))});
   }
   EXPECT_EQ(seats.size(), 5u);
+}
+
+// Every point of a seated figure in the bus's own space, and the lowest point of its thighs
+// that lies over the seat (behind the seat's front edge, where the figure's root stands).
+struct SeatedShape {
+  glm::vec3 min{1e9f};
+  glm::vec3 max{-1e9f};
+  float thighsOverSeat = 1e9f;
+};
+
+SeatedShape ShapeOf(SceneObject& rider, const Transform& bus) {
+  SeatedShape shape;
+  const float seatEdge = bus.InverseTransformPoint(rider.GetTransform().Position()).z;
+  for (SceneObject* part : rider.Subtree()) {
+    const MeshRenderer* renderer = part->GetComponent<MeshRenderer>();
+    if (renderer == nullptr || renderer->mesh == nullptr) {
+      continue;
+    }
+    const bool thigh = part->Name() == "LeftLeg" || part->Name() == "RightLeg";
+    for (const glm::vec3& local : renderer->mesh->positions) {
+      const glm::vec3 at = bus.InverseTransformPoint(part->GetTransform().TransformPoint(local));
+      shape.min = glm::min(shape.min, at);
+      shape.max = glm::max(shape.max, at);
+      if (thigh && at.z < seatEdge - 0.1f) {
+        shape.thighsOverSeat = std::min(shape.thighsOverSeat, at.y);
+      }
+    }
+  }
+  return shape;
+}
+
+TEST_F(MyPassengerSystemTest, SeatedPassengersSitOnTheSeatsInsideTheCabin) {
+  Level({{"S1", 5, 0, false}, {"S2", 0, 5, false}});
+  Seconds(1.1);
+  Stop();
+  Seconds(30);
+  ASSERT_EQ(route->StopCompleted, 1);
+  const BusCatalogue catalogue =
+      BusCatalogue::Load(std::filesystem::path(CITYBUS_SOURCE_DIR) / "data");
+  const BusLayout l = BusLayout::For(catalogue.Models()[static_cast<std::size_t>(bus->CarIndex)]);
+  const float seatTop = l.floor + BusInteriorModel::kSeatTop;
+  ASSERT_EQ(Riding().size(), 5u);
+  for (int p : Riding()) {
+    SceneObject& rider = *route->Passengers[static_cast<std::size_t>(p)];
+    SCOPED_TRACE(rider.Name());
+    const SeatedShape shape = ShapeOf(rider, bus->GetTransform());
+    EXPECT_GE(shape.min.y, l.floor - 0.02f) << "through the floor";
+    EXPECT_LT(shape.max.y, l.top) << "through the roof";
+    EXPECT_LT(std::max(-shape.min.x, shape.max.x), l.width / 2.0f) << "through the side";
+    EXPECT_GT(shape.min.z, l.rear);
+    EXPECT_LT(shape.max.z, l.front);
+    // On the cushion: not sunk into it, not hovering over it.
+    EXPECT_GE(shape.thighsOverSeat, seatTop - 0.03f);
+    EXPECT_LE(shape.thighsOverSeat, seatTop + 0.05f);
+    const float hips =
+        bus->GetTransform().InverseTransformPoint(rider.GetTransform().Find("Hips")->Position()).y;
+    EXPECT_NEAR(hips, seatTop + 0.07f, 0.04f);
+  }
 }
 
 struct OffTheMark {

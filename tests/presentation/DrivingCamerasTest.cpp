@@ -3,10 +3,12 @@
 #include "presentation/DrivingCameras.h"
 
 #include "bus/BusCatalogue.h"
+#include "bus/BusLayout.h"
 #include "bus/BusTemplate.h"
 #include "bus/CurrentBusSetting.h"
 #include "bus/SimpleCarController.h"
 #include "driving/GamePlay.h"
+#include "modes/PassengerWaypoints.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
@@ -150,6 +152,62 @@ TEST_F(DrivingCamerasTest, TheInteriorViewTurnsIntoTheBendAndBack) {
     EXPECT_NEAR(turn, c.turn, 0.05f) << "steering " << c.input;
     EXPECT_NEAR(euler.x, pitch, 0.05f) << "the gaze keeps its pitch";
   }
+}
+
+// Where a point of the bus shows on a 16:9 screen through the camera: inside the picture when
+// both coordinates lie in [-1, 1] and it is ahead of the eye.
+bool InSight(const Camera& camera, glm::vec3 world) {
+  const glm::vec4 clip = camera.ViewProjection({1920, 1080}) * glm::vec4(world, 1.0f);
+  if (clip.w <= 0.0f) {
+    return false;
+  }
+  const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+  return std::abs(ndc.x) <= 1.0f && std::abs(ndc.y) <= 1.0f;
+}
+
+TEST_F(DrivingCamerasTest, LookingBackFacesTheSeatsDownTheAisleAndLettingGoFacesTheRoad) {
+  HoldBus();
+  HoodCam& hood = *attached.hood;
+  car->HoodCam->SetActive(true);
+  Frames(2);
+  Transform& eye = car->HoodCam->GetTransform();
+  const glm::vec3 restEye = eye.localPosition;
+  const float restPitch = eye.LocalEulerAngles().x;
+  const Camera& camera = *car->HoodCam->GetComponent<Camera>();
+  // Seated heads in the first rows, from the seats' front edges (the walks' last points).
+  std::vector<glm::vec3> heads;
+  for (const auto& walk : PassengerWaypoints::Walks(BusLayout::For(catalogue.Models().front()))) {
+    const glm::vec3 seat = walk.back();
+    if (seat.z > restEye.z - 3.5f) {
+      heads.push_back(seat + glm::vec3(0.0f, 1.15f, -0.3f));
+    }
+  }
+  ASSERT_GE(heads.size(), 4u);
+  const auto seen = [&] {
+    int count = 0;
+    for (const glm::vec3& head : heads) {
+      count += InSight(camera, car->GetTransform().TransformPoint(head)) ? 1 : 0;
+    }
+    return count;
+  };
+  EXPECT_EQ(seen(), 0) << "facing the road, the seats are behind the driver";
+
+  hood.lookBack = true;
+  car->m_horizontalInput = 1.0f; // steering does not turn a look back
+  Frames(120);
+  EXPECT_LT(glm::dot(eye.Forward(), car->GetTransform().Forward()), -0.97f) << "facing the rear";
+  EXPECT_NEAR(eye.localPosition.x, 0.0f, 0.01f) << "over the aisle";
+  EXPECT_EQ(seen(), static_cast<int>(heads.size())) << "every seat of the first rows in sight";
+
+  hood.lookBack = false;
+  car->m_horizontalInput = 0.0f;
+  Frames(120);
+  EXPECT_GT(glm::dot(eye.Forward(), car->GetTransform().Forward()), 0.95f) << "facing the road";
+  EXPECT_NEAR(glm::distance(eye.localPosition, restEye), 0.0f, 0.01f);
+  EXPECT_NEAR(eye.LocalEulerAngles().x, restPitch, 0.05f) << "the road view's pitch again";
+  car->m_horizontalInput = 1.0f;
+  Frames(120);
+  EXPECT_NEAR(hood.Rotation(), 30.0f, 0.01f) << "and it turns into bends again";
 }
 
 TEST_F(DrivingCamerasTest, TheFollowViewSlidesBackWithSpeedAndReturns) {

@@ -65,6 +65,9 @@ void GamepadKeys::Button(SDL_JoystickID pad, SDL_GameControllerButton button, bo
   case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
     state.padDown = down;
     break;
+  case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+    state.rightStick = down;
+    break;
   default:
     break;
   }
@@ -98,6 +101,8 @@ bool GamepadKeys::Holds(const Pad& pad, SDL_Scancode key) {
     return pad.padUp;
   case SDL_SCANCODE_O:
     return pad.padDown;
+  case SDL_SCANCODE_B:
+    return pad.rightStick;
   default:
     return false;
   }

@@ -198,6 +198,7 @@ TEST_F(SdlEventPumpTest, AGameControllerHoldsTheKeysItStandsIn) {
       {"right shoulder", button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), SDL_SCANCODE_X},
       {"d-pad up", button(SDL_CONTROLLER_BUTTON_DPAD_UP), SDL_SCANCODE_L},
       {"d-pad down", button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), SDL_SCANCODE_O},
+      {"right stick pressed", button(SDL_CONTROLLER_BUTTON_RIGHTSTICK), SDL_SCANCODE_B},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
