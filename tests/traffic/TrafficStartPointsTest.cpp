@@ -1,0 +1,46 @@
+#include "traffic/TrafficStartPoints.h"
+
+#include <gtest/gtest.h>
+
+namespace citybus {
+namespace {
+
+// Points along +x at these distances from a bus standing at the origin.
+std::vector<glm::vec3> AlongX(const std::vector<float>& distances) {
+  std::vector<glm::vec3> points;
+  for (float d : distances) {
+    points.push_back({d, 0.0f, 0.0f});
+  }
+  return points;
+}
+
+TEST(TrafficStartPointsTest, TheNearestPointsClearOfTheBusComeFirst) {
+  struct Case {
+    const char* what;
+    std::vector<float> distances;
+    int count;
+    std::vector<int> expected;
+  };
+  const std::vector<Case> cases{
+      {"nearest first, the far one left out", {300, 40, 20, 80}, 3, {2, 1, 3}},
+      {"a point under the bus is left out", {5, 40, 20}, 3, {2, 1}},
+      {"exactly the clearance counts as clear", {TrafficStartPoints::kClearance, 50}, 1, {0}},
+      {"just inside the clearance does not", {TrafficStartPoints::kClearance - 0.01f, 50}, 1, {1}},
+      {"fewer points than cars: all of them", {30, 60}, 10, {0, 1}},
+      {"every point near the bus: the nearest kept", {10, 4}, 1, {1}},
+      {"no cars, no points", {30, 60}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TrafficStartPoints::Around(AlongX(c.distances), glm::vec3(0.0f), c.count), c.expected)
+        << c.what;
+  }
+}
+
+TEST(TrafficStartPointsTest, DistancesAreMeasuredFromTheBusWhereverItStands) {
+  const std::vector<glm::vec3> points{{100, 0, 0}, {0, 0, 100}, {130, 0, 100}};
+  EXPECT_EQ(TrafficStartPoints::Around(points, {100, 0, 80}, 2), (std::vector<int>{2, 0}));
+  EXPECT_TRUE(TrafficStartPoints::Around({}, glm::vec3(0.0f), 5).empty());
+}
+
+} // namespace
+} // namespace citybus
