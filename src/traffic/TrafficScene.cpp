@@ -120,6 +120,7 @@ void TrafficScene::Start(SceneObject& poolObject, Transform& player, int cars, i
   if (pool == nullptr) {
     return;
   }
+  poolObject.SetActive(true);
   const WorldInfo* info = WorldOf(poolObject);
   if (info != nullptr && !info->trafficSpawns.empty()) {
     std::vector<glm::vec3> positions;
@@ -140,7 +141,6 @@ void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int c
   if (poolObject.GetComponent<TrafficPool>() == nullptr) {
     return;
   }
-  poolObject.SetActive(true);
   Start(poolObject, viewer, cars, 0);
   poolObject.AddComponent<TrafficAroundViewer>().viewer = &viewer;
 }

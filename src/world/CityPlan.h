@@ -126,6 +126,8 @@ private:
   void BuildLanes();
   // The node of a lane run nearest a point along its street.
   int NearestOnRun(const std::vector<int>& run, float along) const;
+  // The signalised junction of this kind nearest the middle of the city (none: nullptr).
+  const SignalJunctionPlan* MiddleJunction(SignalControl control) const;
   void LinkJunction(const Junction& junction);
   void CheckLanes() const;
   void PlaceStations();
