@@ -118,7 +118,7 @@ std::vector<glm::vec3> FlightPath() {
           {160, 4, 165}, {165, 4, 160}, {165, 4, -300}, {165, 4, -480}};
 }
 
-void FrameFigures(float metresPerFrame) {
+void FrameFigures(float metresPerFrame, const char* frameLog) {
   std::unique_ptr<Window> window;
   try {
     window = Window::Open("citybus world figures", 1280, 720);
@@ -164,6 +164,13 @@ void FrameFigures(float metresPerFrame) {
   std::vector<double> shadowDraws;
   std::vector<double> prepassDraws;
   std::vector<double> triangles;
+  std::vector<double> shadowTriangles;
+  std::vector<double> prepassTriangles;
+  std::ofstream log;
+  if (frameLog != nullptr) {
+    log.open(frameLog);
+    log << "X Z FRAME_MS DRAW_CALLS TRIANGLES\n";
+  }
   const float step = metresPerFrame;
   for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
     const glm::vec3 a = path[leg];
@@ -172,14 +179,22 @@ void FrameFigures(float metresPerFrame) {
     const float length = glm::length(d);
     const float yaw = glm::degrees(std::atan2(d.x, d.z));
     for (float t = 0.0f; t < length; t += step) {
-      viewer->Place(a + d * (t / length), yaw, 6.0f);
+      const glm::vec3 at = a + d * (t / length);
+      viewer->Place(at, yaw, 6.0f);
       const auto start = Clock::now();
       engine.RunFrame(1.0 / 30.0);
       frames.push_back(Seconds(start) * 1000.0);
+      if (log.is_open()) {
+        log << at.x << ' ' << at.z << ' ' << frames.back() << ' '
+            << render.LastFrameStats().drawCalls << ' ' << render.LastFrameStats().triangles
+            << '\n';
+      }
       draws.push_back(render.LastFrameStats().drawCalls);
       shadowDraws.push_back(render.LastFrameStats().shadowDrawCalls);
       prepassDraws.push_back(render.LastFrameStats().prepassDrawCalls);
       triangles.push_back(static_cast<double>(render.LastFrameStats().triangles));
+      shadowTriangles.push_back(static_cast<double>(render.LastFrameStats().shadowTriangles));
+      prepassTriangles.push_back(static_cast<double>(render.LastFrameStats().prepassTriangles));
     }
   }
   if (metresPerFrame > 1.0f) {
@@ -199,6 +214,8 @@ void FrameFigures(float metresPerFrame) {
   std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";
   std::cout << "prepass_draw_calls_p95 " << Percentile(prepassDraws, 0.95) << "\n";
   std::cout << "triangles_p95 " << Percentile(triangles, 0.95) << "\n";
+  std::cout << "shadow_triangles_p95 " << Percentile(shadowTriangles, 0.95) << "\n";
+  std::cout << "prepass_triangles_p95 " << Percentile(prepassTriangles, 0.95) << "\n";
   std::cout << "flight_peak_rss_mb " << PeakRssMb() << "\n";
 }
 
@@ -241,14 +258,27 @@ void PhysicsFigure() {
 } // namespace citybus
 
 // With --quick the flight covers the same path in 6 m steps instead of 20 m/s at 30 frames a
-// second, for a fast look while tuning.
+// second, for a fast look while tuning; --frames FILE writes each frame of the flight (where the
+// camera was, its time and counts) to FILE.
 int main(int argc, char** argv) {
-  const bool quick = argc > 1 && std::string(argv[1]) == "--quick";
+  bool quick = false;
+  const char* frameLog = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--quick") {
+      quick = true;
+    } else if (arg == "--frames" && i + 1 < argc) {
+      frameLog = argv[++i];
+    } else {
+      std::cerr << "usage: world_figures [--quick] [--frames FILE]\n";
+      return 2;
+    }
+  }
   if (!quick) {
     citybus::BuildFigures();
     citybus::PhysicsFigure();
   }
-  citybus::FrameFigures(quick ? 6.0f : 20.0f / 30.0f);
+  citybus::FrameFigures(quick ? 6.0f : 20.0f / 30.0f, frameLog);
   // The whole process's peak, the builds before the flight included.
   std::cout << "peak_rss_mb " << citybus::ProcessPeakRssMb() << "\n";
   return 0;

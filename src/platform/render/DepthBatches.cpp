@@ -30,18 +30,64 @@ struct Gathered {
   Bounds bounds;
 };
 
-// Appends the batch's drawn triangles (its first submesh, as the renderer draws it).
-void Append(Gathered& into, const StaticBatch& batch) {
-  const Mesh& mesh = *batch.mesh;
-  const SubMesh part = mesh.GetSubMesh(0);
-  const auto base = static_cast<std::uint32_t>(into.positions.size());
-  into.positions.insert(into.positions.end(), mesh.positions.begin(), mesh.positions.end());
-  const std::uint32_t end = part.firstIndex + part.indexCount;
-  for (std::uint32_t i = part.firstIndex; i < end; ++i) {
-    into.indices.push_back(base + mesh.indices[i]);
-  }
-  into.bounds.Add(batch.bounds);
+using CellKey = std::tuple<int, int, int>;
+
+int CellOf(float metres) {
+  return static_cast<int>(std::floor(metres / DepthBatches::kCellSize + 0.5f));
 }
+
+// One batch's triangles into the cells their middles fall in, each vertex copied once per cell.
+class CellSplitter {
+public:
+  CellSplitter(std::map<CellKey, Gathered>& cells, const StaticBatch& batch)
+      : cells_(cells), mesh_(*batch.mesh), layer_(batch.layer) {}
+
+  // The batch's drawn triangles (its first submesh, as the renderer draws it).
+  void Run() {
+    const SubMesh part = mesh_.GetSubMesh(0);
+    const std::uint32_t end = part.firstIndex + part.indexCount;
+    for (std::uint32_t i = part.firstIndex; i + 2 < end; i += 3) {
+      const std::uint32_t corner[3] = {mesh_.indices[i], mesh_.indices[i + 1],
+                                       mesh_.indices[i + 2]};
+      const glm::vec3 middle =
+          (mesh_.positions[corner[0]] + mesh_.positions[corner[1]] + mesh_.positions[corner[2]]) /
+          3.0f;
+      Cell& cell = CellAt({layer_, CellOf(middle.x), CellOf(middle.z)});
+      for (const std::uint32_t index : corner) {
+        cell.into->indices.push_back(Copied(cell, index));
+      }
+    }
+  }
+
+private:
+  struct Cell {
+    Gathered* into = nullptr;
+    std::vector<std::int64_t> remap;
+  };
+
+  Cell& CellAt(const CellKey& key) {
+    auto [it, made] = seen_.try_emplace(key);
+    if (made) {
+      it->second.into = &cells_[key];
+      it->second.remap.assign(mesh_.positions.size(), -1);
+    }
+    return it->second;
+  }
+
+  std::uint32_t Copied(Cell& cell, std::uint32_t index) {
+    if (cell.remap[index] < 0) {
+      cell.remap[index] = static_cast<std::int64_t>(cell.into->positions.size());
+      cell.into->positions.push_back(mesh_.positions[index]);
+      cell.into->bounds.Add(mesh_.positions[index]);
+    }
+    return static_cast<std::uint32_t>(cell.remap[index]);
+  }
+
+  std::map<CellKey, Gathered>& cells_;
+  const Mesh& mesh_;
+  int layer_;
+  std::map<CellKey, Cell> seen_;
+};
 
 } // namespace
 
@@ -51,15 +97,12 @@ void DepthBatches::Update(const std::vector<StaticBatch>& batches, std::uint64_t
   }
   version_ = version;
   Free();
-  std::map<std::tuple<int, int, int>, Gathered> gathered;
+  std::map<CellKey, Gathered> gathered;
   for (const StaticBatch& batch : batches) {
     if (!batch.castShadows || !batch.mesh || batch.bounds.Empty() || batch.mesh->Problem()) {
       continue;
     }
-    const glm::vec3 centre = batch.bounds.Centre();
-    const int x = static_cast<int>(std::floor(centre.x / kCellSize));
-    const int z = static_cast<int>(std::floor(centre.z / kCellSize));
-    Append(gathered[{batch.layer, x, z}], batch);
+    CellSplitter(gathered, batch).Run();
   }
   for (auto& [key, g] : gathered) {
     if (g.indices.empty()) {

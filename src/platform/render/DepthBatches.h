@@ -9,10 +9,10 @@
 namespace citybus {
 
 // The static shadow casters merged, whatever their material, into a few position-only meshes
-// (one per layer and ground cell), for the passes that need depth alone: the sun's shadow map
-// and the cameras' depth pre-pass. A city of a hundred material batches then costs a handful of
-// draws in each. Holds GL buffers (no copy of the vertices on the CPU side); needs a current GL
-// context for its whole life.
+// (one per layer and ground cell, split triangle by triangle), for the passes that need depth
+// alone: the sun's shadow map and the cameras' depth pre-pass. A city of a hundred material batches
+// then costs a handful of draws in each. Holds GL buffers (no copy of the vertices on the CPU
+// side); needs a current GL context for its whole life.
 class DepthBatches {
 public:
   struct Group {
@@ -33,8 +33,9 @@ public:
   void Update(const std::vector<StaticBatch>& batches, std::uint64_t version);
   const std::vector<Group>& Groups() const { return groups_; }
 
-  // Which group a static batch falls into: its layer and the cell of its centre.
-  static constexpr float kCellSize = 600.0f;
+  // Which group a triangle falls into: its batch's layer and the ground cell of its middle, so
+  // a group covers one cell however far its batches spread.
+  static constexpr float kCellSize = 200.0f;
 
 private:
   void Free();

@@ -18,6 +18,9 @@ struct FrameStats {
   // Of the draw calls, those into the sun's shadow map and into the cameras' depth pre-pass.
   int shadowDrawCalls = 0;
   int prepassDrawCalls = 0;
+  // Of the triangles, those of the same two passes.
+  std::int64_t shadowTriangles = 0;
+  std::int64_t prepassTriangles = 0;
 };
 
 } // namespace citybus

@@ -17,13 +17,16 @@ namespace {
 // camera. Edges are smoothed by a pass over the picture: multisampling costs a software
 // rasteriser more than the rest of the frame, the pass a few per cent. Level 2, where software
 // renderers stop, keeps its edges sharp: the pass dulls thin bright lines such as a dial's ticks.
+// The low levels also leave out the specks: a walker's shin or a signal lamp two blocks away.
+// Level 2 fills a 1024 map over its 50 m, as fine a texel as the top level's 2048 over 110 m: a
+// software rasteriser spends about an eighth of its work filling a map four times the size.
 constexpr std::array<QualityPreset, 6> kPresets{{
-    {false, 0, 0.0f, 1, 4, 1, false},
-    {false, 0, 0.0f, 1, 8, 1, true},
-    {true, 2048, 50.0f, 1, 8, 4, false},
-    {true, 2048, 70.0f, 1, 12, 4, true},
-    {true, 2048, 90.0f, 1, 16, 4, true},
-    {true, 2048, 110.0f, 1, 16, 4, true},
+    {false, 0, 0.0f, 1, 4, 1, false, 2.0f},
+    {false, 0, 0.0f, 1, 8, 1, true, 2.0f},
+    {true, 1024, 50.0f, 1, 8, 4, false, 2.0f},
+    {true, 2048, 70.0f, 1, 12, 4, true, 1.5f},
+    {true, 2048, 90.0f, 1, 16, 4, true, 1.0f},
+    {true, 2048, 110.0f, 1, 16, 4, true, 1.0f},
 }};
 
 constexpr std::array<std::string_view, 3> kSoftwareRenderers{"llvmpipe", "softpipe", "swrast"};

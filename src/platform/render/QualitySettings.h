@@ -19,6 +19,9 @@ struct QualityPreset {
   int shadowTaps = 1;
   // Edges smoothed by a pass over the finished picture (when not multisampled).
   bool smoothEdges = false;
+  // Moving and one-off objects whose bounds cover fewer pixels across than this are not drawn
+  // (a glowing one down to half of it): far away they are specks that cost a draw each.
+  float detailCullPixels = 0.0f;
 };
 
 // The graphics quality level, 0 (lowest: no shadows, rough edges) to 5 (highest: soft shadows

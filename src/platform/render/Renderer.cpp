@@ -10,6 +10,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/render/ScreenSize.h"
 #include "platform/render/ShaderSources.h"
 
 #include <algorithm>
@@ -30,6 +31,8 @@ const Material kPlainGrey{glm::vec4(0.7f, 0.7f, 0.7f, 1.0f)};
 constexpr float kCasterReach = 80.0f;
 // How far the shadowed area's centre lies ahead of the main camera, as a share of its radius.
 constexpr float kShadowLead = 0.6f;
+// Moving casters smaller across than this many shadow-map texels are left out of the map.
+constexpr float kThinnestCasterTexels = 1.5f;
 // Depth bias in metres, and the surface push in shadow-map texels, against self-shadowing.
 constexpr float kShadowBiasMetres = 0.03f;
 constexpr float kShadowNormalTexels = 1.5f;
@@ -37,6 +40,8 @@ constexpr float kShadowNormalTexels = 1.5f;
 // canyons the blocks hide one another many times over, and the lit pass then shades each pixel
 // once. Small scenes gain nothing from a second draw.
 constexpr float kOccluderSpan = 60.0f;
+// Blocks farther off than this cover too few pixels to repay the pre-pass their triangles cost.
+constexpr float kOccluderReach = 250.0f;
 
 // Checked before any shader is built, so an old driver gets one clear line.
 void RequireGl() {
@@ -272,12 +277,15 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   sun.normalOffset = kShadowNormalTexels * side / static_cast<float>(mapSize);
 
   shadowMap_.BeginPass(mapSize);
+  const std::int64_t trianglesBefore = stats.triangles;
   depth_.Use();
   depth_.Set("uLightViewProjection", sun.shadowMatrix);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   const Frustum frustum = Frustum::FromMatrix(sun.shadowMatrix);
-  // The static casters merged, then the moving ones one by one.
+  // The static casters merged, then the moving ones one by one, but for those too thin to
+  // darken a texel of the map.
+  const float thinnest = kThinnestCasterTexels * side / static_cast<float>(mapSize);
   depth_.Set("uModel", glm::mat4(1.0f));
   for (const DepthBatches::Group& group : depthBatches_.Groups()) {
     if (frustum.Intersects(group.bounds)) {
@@ -286,7 +294,8 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
     }
   }
   for (const DrawItem& item : items_) {
-    if (item.castShadows && !item.batched && frustum.Intersects(item.bounds)) {
+    if (item.castShadows && !item.batched && frustum.Intersects(item.bounds) &&
+        glm::length(item.bounds.Size()) >= thinnest) {
       depth_.Set("uModel", item.model);
       glFrontFace(item.mirrored ? GL_CCW : GL_CW);
       Draw(item, stats);
@@ -296,12 +305,15 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   glDisable(GL_POLYGON_OFFSET_FILL);
   glFrontFace(GL_CW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  stats.shadowTriangles += stats.triangles - trianglesBefore;
   return sun;
 }
 
-void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size) {
+void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
+                           float detailCullPixels) {
   const Frustum frustum = Frustum::FromMatrix(camera.ViewProjection(size));
   const glm::vec3 eye = camera.GetTransform().Position();
+  const int height = camera.PixelRect(size).w;
   // Past the fog's end everything is fog colour, not worth drawing; only a glow shines through.
   const float fogFar = world.fog.enabled ? std::max(world.fog.end, world.fog.start) : -1.0f;
   visible_.clear();
@@ -315,6 +327,12 @@ void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::
       if (glm::distance(eye, nearest) > fogFar) {
         continue;
       }
+    }
+    // The world's own batches are whole blocks of street; what else is a speck is left out.
+    if (!item.batched && detailCullPixels > 0.0f &&
+        ScreenPixelsAcross(item.bounds, eye, camera.fieldOfView, height) <
+            (glows ? 0.5f : 1.0f) * detailCullPixels) {
+      continue;
     }
     item.distance = glm::distance(eye, item.bounds.Empty() ? eye : item.bounds.Centre());
     visible_.push_back(&item);
@@ -380,7 +398,7 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
   if (!first) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
-  PickVisible(world, camera, size);
+  PickVisible(world, camera, size, quality.detailCullPixels);
   lightPicks_.clear();
   for (DrawItem* item : visible_) {
     ChooseProgram(world, *item, sun, quality);
@@ -426,11 +444,14 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
 bool Renderer::DrawOccluderDepth(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
                                  FrameStats& stats) {
   const Frustum frustum = Frustum::FromMatrix(camera.ViewProjection(size));
+  const glm::vec3 eye = camera.GetTransform().Position();
   bool any = false;
   for (const DepthBatches::Group& group : depthBatches_.Groups()) {
     const glm::vec3 extent = group.bounds.max - group.bounds.min;
+    const glm::vec3 nearest = glm::clamp(eye, group.bounds.min, group.bounds.max);
     if (((camera.cullingMask >> group.layer) & 1u) == 0 ||
-        std::max(extent.x, extent.z) < kOccluderSpan || !frustum.Intersects(group.bounds)) {
+        std::max(extent.x, extent.z) < kOccluderSpan ||
+        glm::distance(eye, nearest) > kOccluderReach || !frustum.Intersects(group.bounds)) {
       continue;
     }
     if (!any) {
@@ -438,7 +459,7 @@ bool Renderer::DrawOccluderDepth(const RenderWorld& world, const Camera& camera,
       prepass_.Use();
       prepass_.Set("uViewProjection", camera.ViewProjection(size));
       prepass_.Set("uModel", glm::mat4(1.0f));
-      prepass_.Set("uEye", camera.GetTransform().Position());
+      prepass_.Set("uEye", eye);
       // What lies wholly in the fog is not drawn lit (see PickVisible), so neither is its depth.
       prepass_.Set("uReach", world.fog.enabled ? std::max(world.fog.end, world.fog.start) : -1.0f);
       glEnable(GL_CLIP_DISTANCE0);
@@ -449,6 +470,7 @@ bool Renderer::DrawOccluderDepth(const RenderWorld& world, const Camera& camera,
     }
     Draw(group, stats);
     ++stats.prepassDrawCalls;
+    stats.prepassTriangles += group.indexCount / 3;
   }
   if (any) {
     glDisable(GL_POLYGON_OFFSET_FILL);

@@ -94,7 +94,8 @@ private:
                       const QualityPreset& quality, float& side, float& depth) const;
   void DrawCamera(const RenderWorld& world, const Camera& camera, bool first, const SunSetup& sun,
                   glm::ivec2 size, const QualityPreset& quality, FrameStats& stats);
-  void PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size);
+  void PickVisible(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
+                   float detailCullPixels);
   // The big static occluders in view into depth alone; says whether there were any.
   bool DrawOccluderDepth(const RenderWorld& world, const Camera& camera, glm::ivec2 size,
                          FrameStats& stats);
