@@ -128,7 +128,8 @@ void TrafficScene::Start(SceneObject& poolObject, Transform& player, int cars, i
       positions.push_back(point->Position());
     }
     pool->PickDrop_TrafficSpawns.clear();
-    for (int index : TrafficStartPoints::Around(positions, player.Position(), cars)) {
+    for (int index :
+         TrafficStartPoints::Around(positions, player.Position(), player.Forward(), cars)) {
       pool->PickDrop_TrafficSpawns.push_back(info->trafficSpawns[static_cast<std::size_t>(index)]);
     }
   }

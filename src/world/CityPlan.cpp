@@ -363,19 +363,9 @@ void CityPlan::PlaceSignals() {
   }
 }
 
-int CityPlan::NearestOnRun(const std::vector<int>& run, float along) const {
-  int nearest = run.front();
-  for (int node : run) {
-    if (std::abs(lanes_.Node(node).along - along) < std::abs(lanes_.Node(nearest).along - along)) {
-      nearest = node;
-    }
-  }
-  return nearest;
-}
-
 void CityPlan::PlaceSpawns() {
   for (const auto& [key, run] : runs_) {
-    for (std::size_t k = 2; k + 2 < run.size(); k += 2) {
+    for (std::size_t k = 2; k + 2 < run.size(); k += 3) {
       const LaneNode& node = lanes_.Node(run[k]);
       SpawnPointPlan point;
       point.pose = {node.position, grid_.Yaw(node.route, node.direction)};
@@ -384,28 +374,26 @@ void CityPlan::PlaceSpawns() {
       spawnPoints_.push_back(point);
     }
   }
-  // A trigger a little past each segment's first stop line: passed away from that junction it
-  // fills the points further along the segment, passed toward it the first stretches of the
-  // streets beyond it.
   for (const StreetSegment& segment : grid_.Segments()) {
     const int lanes = grid_.StreetAt(segment.street).lanesEachWay;
-    const float at = std::min(segment.start + kSpawnTriggerIn, (segment.start + segment.end) / 2);
     std::vector<int> forward;
     std::vector<int> backward;
     for (int lane = 1; lane <= lanes; ++lane) {
-      forward.push_back(NearestOnRun(LaneRun(segment.street, segment.index, 1, lane), at));
-      backward.push_back(NearestOnRun(LaneRun(segment.street, segment.index, -1, lane), at));
+      const auto& plus = LaneRun(segment.street, segment.index, 1, lane);
+      const auto& minus = LaneRun(segment.street, segment.index, -1, lane);
+      forward.push_back(plus[plus.size() / 2]);
+      backward.push_back(minus[minus.size() / 2]);
     }
     SpawnTriggerPlan trigger;
-    trigger.pose = {grid_.StreetPoint(segment.street, at, 0.0f), grid_.Yaw(segment.street, 1)};
+    trigger.pose = {grid_.StreetPoint(segment.street, (segment.start + segment.end) / 2, 0.0f),
+                    grid_.Yaw(segment.street, 1)};
     trigger.size = {grid_.HalfWidth(segment.street) * 2.0f, 4.0f, 2.0f};
     trigger.forward = SpawnLayout::PointsAhead(lanes_, spawnPoints_, forward);
     trigger.backward = SpawnLayout::PointsAhead(lanes_, spawnPoints_, backward);
     if (trigger.forward.empty() || trigger.backward.empty()) {
-      Fail("/streets", "the spawn trigger on " + Quote(grid_.StreetAt(segment.street).name) +
-                           " finds no spawn points " +
-                           std::to_string(static_cast<int>(SpawnLayout::kNearest)) + " to " +
-                           std::to_string(static_cast<int>(SpawnLayout::kFarthest)) + " m ahead");
+      Fail("/streets", "the spawn trigger halfway along " +
+                           Quote(grid_.StreetAt(segment.street).name) +
+                           " finds no spawn points 60 to 150 m ahead");
     }
     spawnTriggers_.push_back(std::move(trigger));
   }

@@ -93,8 +93,6 @@ public:
   CityPlan& operator=(const CityPlan&) = delete;
 
   static constexpr float kNodeSpacing = 12.5f;
-  // How far past a segment's first stop line its spawn trigger lies.
-  static constexpr float kSpawnTriggerIn = 20.0f;
   static constexpr int kFacadeStyles = 6;
 
   const CityMap& Map() const { return map_; }
@@ -124,8 +122,6 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const;
   void BuildLanes();
-  // The node of a lane run nearest a point along its street.
-  int NearestOnRun(const std::vector<int>& run, float along) const;
   // The signalised junction of this kind nearest the middle of the city (none: nullptr).
   const SignalJunctionPlan* MiddleJunction(SignalControl control) const;
   void LinkJunction(const Junction& junction);

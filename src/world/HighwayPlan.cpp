@@ -184,7 +184,7 @@ int HighwayPlan::NodeAhead(const Pose& pose) const {
 void HighwayPlan::PlaceSpawns() {
   for (std::size_t c = 0; c < 2; ++c) {
     for (const auto& run : runs_[c]) {
-      for (std::size_t k = 2; k < run.size(); k += 3) {
+      for (std::size_t k = 2; k < run.size(); k += 4) {
         const LaneNode& node = lanes_.Node(run[k]);
         SpawnPointPlan point;
         point.pose = {node.position, YawOf(node.heading)};

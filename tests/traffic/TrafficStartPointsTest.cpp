@@ -38,8 +38,17 @@ TEST(TrafficStartPointsTest, TheNearestPointsClearOfTheBusComeFirst) {
 
 TEST(TrafficStartPointsTest, DistancesAreMeasuredFromTheBusWhereverItStands) {
   const std::vector<glm::vec3> points{{100, 0, 0}, {0, 0, 100}, {130, 0, 100}};
-  EXPECT_EQ(TrafficStartPoints::Around(points, {100, 0, 80}, 2), (std::vector<int>{2, 0}));
-  EXPECT_TRUE(TrafficStartPoints::Around({}, glm::vec3(0.0f), 5).empty());
+  EXPECT_EQ(TrafficStartPoints::Around(points, {100, 0, 80}, {1, 0, 0}, 2),
+            (std::vector<int>{2, 0}));
+  EXPECT_TRUE(TrafficStartPoints::Around({}, glm::vec3(0.0f), {1, 0, 0}, 5).empty());
+}
+
+TEST(TrafficStartPointsTest, TheBussOwnLaneAheadIsKeptClear) {
+  // The bus at the origin heading +x: a point 30 m ahead in its lane, one 30 m behind in it, one
+  // 30 m ahead in the next lane over (3.5 m to the side) and one 1.9 m to the side.
+  const std::vector<glm::vec3> points{{30, 0, 0}, {-30, 0, 0}, {31, 0, 3.5f}, {32, 0, 1.9f}};
+  EXPECT_EQ(TrafficStartPoints::Around(points, glm::vec3(0.0f), {1, 0, 0}, 4),
+            (std::vector<int>{1, 2}));
 }
 
 } // namespace

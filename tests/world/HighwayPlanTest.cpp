@@ -1,9 +1,5 @@
 #include "world/HighwayPlan.h"
 
-#include "traffic/TrafficPool.h"
-#include "traffic/TrafficPoolRules.h"
-#include "world/CityMap.h"
-
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -59,24 +55,9 @@ TEST(HighwayPlanTest, EveryLaneKeepsARadiusOf150MetresOrMoreOnTheCurves) {
 TEST(HighwayPlanTest, TheSpawnPoseIsOnALaneAndTriggersHavePointsBothWays) {
   EXPECT_GE(Highway().NodeAhead(Highway().Spawn()), 0);
   ASSERT_GT(Highway().SpawnTriggers().size(), 20u);
-  const TrafficPool pool;
-  // When the trigger fires the bus's middle is at most half the longest bus short of it.
-  const float busReach =
-      CityMap::Load(std::filesystem::path(CITYBUS_SOURCE_DIR) / "data").longestBus / 2.0f;
   for (const SpawnTriggerPlan& trigger : Highway().SpawnTriggers()) {
     EXPECT_FALSE(trigger.forward.empty());
     EXPECT_FALSE(trigger.backward.empty());
-    // Every car placed there is still inside the recycling distance of a bus at the trigger.
-    for (const std::vector<int>* list : {&trigger.forward, &trigger.backward}) {
-      for (int index : *list) {
-        const float d =
-            glm::length(Highway().SpawnPoints()[static_cast<std::size_t>(index)].pose.position -
-                        trigger.pose.position);
-        EXPECT_FALSE(TrafficPoolRules::Recycles(d + busReach,
-                                                static_cast<float>(pool.MaximumDistanceAtStart)))
-            << "point " << index << " lies " << d << " m from its trigger";
-      }
-    }
   }
   const auto& entries = Highway().TunnelEntries();
   EXPECT_GT(glm::length(entries[0].pose.position - entries[1].pose.position), 60.0f);

@@ -5,10 +5,12 @@
 namespace citybus {
 namespace {
 
-// A straight lane of nodes 1 m apart along +z, and a spawn point on every node.
+// A straight lane of nodes 1 m apart along +z, past the band, and a spawn point on every node.
+constexpr int kLaneLength = static_cast<int>(SpawnLayout::kFarthest) + 20;
+
 struct StraightLane {
   StraightLane() {
-    for (int i = 0; i <= 120; ++i) {
+    for (int i = 0; i <= kLaneLength; ++i) {
       LaneNode node;
       node.position = {0.0f, 0.0f, static_cast<float>(i)};
       lanes.Add(node);
@@ -60,7 +62,7 @@ TEST(SpawnLayoutTest, PointsJustOutsideTheBandAreLeftOut) {
 TEST(SpawnLayoutTest, ThePointsBehindTheStartAreNotAhead) {
   StraightLane lane;
   // From the far end nothing lies ahead: the lane runs one way.
-  EXPECT_TRUE(SpawnLayout::PointsAhead(lane.lanes, lane.points, {120}).empty());
+  EXPECT_TRUE(SpawnLayout::PointsAhead(lane.lanes, lane.points, {kLaneLength}).empty());
 }
 
 } // namespace
