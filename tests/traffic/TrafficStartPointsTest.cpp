@@ -31,7 +31,9 @@ TEST(TrafficStartPointsTest, TheNearestPointsClearOfTheBusComeFirst) {
       {"no cars, no points", {30, 60}, 0, {}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TrafficStartPoints::Around(AlongX(c.distances), glm::vec3(0.0f), c.count), c.expected)
+    // The bus heads along +z, across the line of points.
+    EXPECT_EQ(TrafficStartPoints::Around(AlongX(c.distances), glm::vec3(0.0f), {0, 0, 1}, c.count),
+              c.expected)
         << c.what;
   }
 }
