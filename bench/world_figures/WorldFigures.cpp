@@ -169,7 +169,7 @@ void FrameFigures(float metresPerFrame, const char* frameLog) {
   std::ofstream log;
   if (frameLog != nullptr) {
     log.open(frameLog);
-    log << "X Z FRAME_MS DRAW_CALLS TRIANGLES\n";
+    log << "X Z FRAME_MS RENDER_MS GAME_CPU_MS DRAW_CALLS TRIANGLES\n";
   }
   const float step = metresPerFrame;
   for (std::size_t leg = 0; leg + 1 < path.size(); ++leg) {
@@ -185,9 +185,9 @@ void FrameFigures(float metresPerFrame, const char* frameLog) {
       engine.RunFrame(1.0 / 30.0);
       frames.push_back(Seconds(start) * 1000.0);
       if (log.is_open()) {
-        log << at.x << ' ' << at.z << ' ' << frames.back() << ' '
-            << render.LastFrameStats().drawCalls << ' ' << render.LastFrameStats().triangles
-            << '\n';
+        const FrameStats& stats = render.LastFrameStats();
+        log << at.x << ' ' << at.z << ' ' << frames.back() << ' ' << stats.renderMs << ' '
+            << stats.gameCpuMs << ' ' << stats.drawCalls << ' ' << stats.triangles << '\n';
       }
       draws.push_back(render.LastFrameStats().drawCalls);
       shadowDraws.push_back(render.LastFrameStats().shadowDrawCalls);

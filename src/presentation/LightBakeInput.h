@@ -43,14 +43,16 @@ struct BakeGlow {
 };
 
 // How one look turns light into lightmap texels. Open sky gives `sky`, a fully hidden one
-// `shade`; at night the lamps and glows are added on top. The texel stores light / range, and
-// the look's materials are `range` times brighter, so a texel can light up to `range` times
-// the ambient light.
+// `shade`; at night the lamps and glows are added on top. In a look without them, lamps under a
+// roof (a tunnel's strips, which burn by day too) still add `coveredLamps` of their night light.
+// The texel stores light / range, and the look's materials are `range` times brighter, so a texel
+// can light up to `range` times the ambient light.
 struct BakeLookSettings {
   glm::vec3 sky{1.0f};
   glm::vec3 shade{0.5f};
   bool lamps = false;
   float range = 1.0f;
+  float coveredLamps = 0.0f;
 };
 
 // Everything the baker reads, as plain data: the lightmapped surfaces, what hides the sky, the

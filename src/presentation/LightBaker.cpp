@@ -18,6 +18,9 @@ constexpr float kLightCell = 16.0f;
 constexpr float kLampNear = 5.0f;
 constexpr int kDilatePasses = 2;
 constexpr int kMaxThreads = 4;
+// Under a roof the sky is hidden by an underside that only the dark road beneath lights: it
+// gives this share of the look's shade.
+constexpr float kUndersideShade = 0.25f;
 
 // One texel a triangle covers: where it is and which way it faces.
 struct Texel {
@@ -133,10 +136,20 @@ struct Scene {
   HeightGrid grid;
   LightBuckets lamps;
   LightBuckets glows;
+  // Per lamp: whether a roof hangs over it.
+  std::vector<bool> coveredLamps;
 };
 
-glm::vec3 LampLight(const Scene& scene, const Texel& texel) {
-  glm::vec3 sum(0.0f);
+// The light lamps and glows give a texel at night, and the part of it from lamps under a roof,
+// which also burn by day.
+struct LampSums {
+  glm::vec3 night{0.0f};
+  glm::vec3 covered{0.0f};
+};
+
+LampSums LampLight(const Scene& scene, const Texel& texel) {
+  LampSums sums;
+  glm::vec3& sum = sums.night;
   const glm::vec3 from = texel.position + texel.normal * 0.1f;
   if (const auto* near = scene.lamps.At(texel.position)) {
     for (std::uint32_t i : *near) {
@@ -152,7 +165,12 @@ glm::vec3 LampLight(const Scene& scene, const Texel& texel) {
         continue;
       }
       const float spread = 1.0f / (1.0f + (distance * distance) / (kLampNear * kLampNear));
-      sum += lamp.colour * (lamp.intensity * facing * spread * Falloff(distance, lamp.range));
+      const glm::vec3 light =
+          lamp.colour * (lamp.intensity * facing * spread * Falloff(distance, lamp.range));
+      sum += light;
+      if (scene.coveredLamps[i]) {
+        sums.covered += light;
+      }
     }
   }
   if (const auto* near = scene.glows.At(texel.position)) {
@@ -173,7 +191,7 @@ glm::vec3 LampLight(const Scene& scene, const Texel& texel) {
       sum += glow.colour * (glow.intensity * facing * Falloff(spread, glow.range));
     }
   }
-  return sum;
+  return sums;
 }
 
 glm::u8vec4 Encode(glm::vec3 light, float range) {
@@ -186,19 +204,14 @@ void Light(const Scene& scene, const std::vector<Texel>& texels, std::size_t beg
            std::array<std::vector<glm::u8vec4>, 3>& out) {
   for (std::size_t i = begin; i < end; ++i) {
     const Texel& texel = texels[i];
-    const float sky = scene.grid.SkyVisibility(texel.position, texel.normal);
-    bool lampsDone = false;
-    glm::vec3 lamps(0.0f);
+    const SkyView view = scene.grid.View(texel.position, texel.normal);
+    const float walls = std::max(0.0f, 1.0f - view.sky - view.roof);
+    const LampSums lamps = LampLight(scene, texel);
     for (std::size_t look = 0; look < 3; ++look) {
       const BakeLookSettings& settings = scene.input.looks[look];
-      glm::vec3 light = glm::mix(settings.shade, settings.sky, sky);
-      if (settings.lamps) {
-        if (!lampsDone) {
-          lamps = LampLight(scene, texel);
-          lampsDone = true;
-        }
-        light += lamps;
-      }
+      glm::vec3 light = settings.sky * view.sky + settings.shade * walls +
+                        settings.shade * (kUndersideShade * view.roof);
+      light += settings.lamps ? lamps.night : lamps.covered * settings.coveredLamps;
       out[look][i] = Encode(light, std::max(settings.range, 1e-3f));
     }
   }
@@ -264,7 +277,10 @@ BakedLightmaps LightBaker::Bake(const LightBakeInput& input, int threads) {
   for (const BakeSurface& surface : input.surfaces) {
     Rasterise(surface, size, texels, owners[static_cast<std::size_t>(surface.lightmap)]);
   }
-  Scene scene{input, HeightGrid(input.boxes, Area(input)), {}, {}};
+  Scene scene{input, HeightGrid(input.boxes, Area(input)), {}, {}, {}};
+  for (const BakeLamp& lamp : input.lamps) {
+    scene.coveredLamps.push_back(scene.grid.Covered(lamp.position));
+  }
   scene.lamps.Insert(input.lamps);
   scene.glows.Insert(input.glows);
 

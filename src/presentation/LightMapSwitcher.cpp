@@ -29,25 +29,53 @@ void LightMapSwitcher::Start() {
 }
 
 void LightMapSwitcher::SetLightMap01() {
-  Install(Lightmap01_Color, lightmapdata01, Skybox01, SkyboxLightColor01, DayLight);
+  Install(0, Skybox01, SkyboxLightColor01, DayLight);
 }
 
 void LightMapSwitcher::SetLightMap02() {
-  Install(Lightmap02_Color, lightmapdata02, Skybox02, SkyboxLightColor02, NightLight);
+  Install(1, Skybox02, SkyboxLightColor02, NightLight);
 }
 
 void LightMapSwitcher::SetLightMap03() {
-  Install(Lightmap03_Color, lightmapdata03, Skybox03, SkyboxLightColor03, SnowLight);
+  Install(2, Skybox03, SkyboxLightColor03, SnowLight);
 }
 
-void LightMapSwitcher::Install(const std::vector<std::shared_ptr<Texture>>& textures,
-                               std::vector<LightmapData>& records, const SkyboxMaterial& sky,
-                               glm::vec3 ambient, SceneObject* rig) {
+std::vector<std::shared_ptr<Texture>>& LightMapSwitcher::Colours(int look) {
+  return look == 0 ? Lightmap01_Color : look == 1 ? Lightmap02_Color : Lightmap03_Color;
+}
+
+std::vector<LightmapData>& LightMapSwitcher::Records(int look) {
+  return look == 0 ? lightmapdata01 : look == 1 ? lightmapdata02 : lightmapdata03;
+}
+
+void LightMapSwitcher::HoldOnly(int look) {
+  for (int other = 0; other < 3; ++other) {
+    if (other != look) {
+      Colours(other) = {};
+      Records(other) = {};
+    }
+  }
+  if (Colours(look).empty()) {
+    Colours(look) = lightmapSource(look);
+  }
+}
+
+void LightMapSwitcher::Install(int look, const SkyboxMaterial& sky, glm::vec3 ambient,
+                               SceneObject* rig) {
+  RenderWorld* world = GetEngine().Services().render;
+  if (lightmapSource) {
+    // The look that goes out lets its lightmaps go before the new one's are read.
+    if (world != nullptr) {
+      world->lightmaps.clear();
+    }
+    HoldOnly(look);
+  }
+  const std::vector<std::shared_ptr<Texture>>& textures = Colours(look);
+  std::vector<LightmapData>& records = Records(look);
   records.resize(textures.size());
   for (std::size_t i = 0; i < textures.size(); ++i) {
     records[i] = LightmapData{textures[i]};
   }
-  RenderWorld* world = GetEngine().Services().render;
   if (skyDome != nullptr) {
     skyDome->SetMaterial(sky.dome);
   }

@@ -4,6 +4,7 @@
 #include "presentation/LightmapData.h"
 #include "presentation/SkyboxMaterial.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <vector>
@@ -41,6 +42,12 @@ public:
   // Where the scene's sky material goes besides the gradient; nullptr: a scene without a dome.
   SkyDome* skyDome = nullptr;
 
+  // Where a look's colour lightmaps come from (0 day, 1 night, 2 snow) when they are not held.
+  // Set, the switcher holds only the installed look's: installing a look reads its lightmaps
+  // into its list when the list is empty, and lets the other two looks' lists and records go.
+  // Unset, the three lists are the scene's own and all are kept.
+  std::function<std::vector<std::shared_ptr<Texture>>(int look)> lightmapSource;
+
   void Start() override;
 
   void SetLightMap01();
@@ -48,9 +55,11 @@ public:
   void SetLightMap03();
 
 private:
-  void Install(const std::vector<std::shared_ptr<Texture>>& textures,
-               std::vector<LightmapData>& records, const SkyboxMaterial& sky, glm::vec3 ambient,
-               SceneObject* rig);
+  void Install(int look, const SkyboxMaterial& sky, glm::vec3 ambient, SceneObject* rig);
+  // With a source: the look's lightmaps read if not held, the other looks' let go.
+  void HoldOnly(int look);
+  std::vector<std::shared_ptr<Texture>>& Colours(int look);
+  std::vector<LightmapData>& Records(int look);
 };
 
 } // namespace citybus

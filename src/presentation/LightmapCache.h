@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace citybus {
 
@@ -28,6 +29,13 @@ public:
 
   const std::optional<std::filesystem::path>& Folder() const { return folder_; }
 
+  // Whether a bake of `count` lightmaps of `resolution` texels is stored under the key, whole
+  // as far as its header and length tell (its texels are checked as each look is read).
+  bool Has(std::uint64_t key, int count, int resolution) const;
+  // One look's lightmaps (0 day, 1 night, 2 snow) of the stored bake, or nullopt when there is
+  // none, or it does not match, is cut short or damaged (logged).
+  std::optional<std::vector<Bitmap>> LoadLook(std::uint64_t key, int count, int resolution,
+                                              int look) const;
   // The stored bake, or nullopt when there is none or it does not hold together.
   std::optional<BakedLightmaps> Load(std::uint64_t key, const LightBakeInput& input) const;
   // Writes through a temporary file, so a reader never sees half a file; false (logged) when

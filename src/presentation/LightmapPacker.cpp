@@ -89,34 +89,33 @@ LightmapPacker::LightmapPacker(int resolution, float texelsPerMetre, int padding
   }
 }
 
-bool LightmapPacker::Place(int width, int height, glm::ivec2& at) {
+bool LightmapPacker::Place(Shelf& shelf, int width, int height, glm::ivec2& at) const {
   if (width > resolution_ || height > resolution_) {
     return false;
   }
-  if (rowX_ + width > resolution_) {
-    rowY_ += rowHeight_;
-    rowX_ = 0;
-    rowHeight_ = 0;
+  if (shelf.rowX + width > resolution_) {
+    shelf.rowY += shelf.rowHeight;
+    shelf.rowX = 0;
+    shelf.rowHeight = 0;
   }
-  if (rowY_ + height > resolution_) {
+  if (shelf.rowY + height > resolution_) {
     return false;
   }
-  at = {rowX_, rowY_};
-  rowX_ += width;
-  rowHeight_ = std::max(rowHeight_, height);
+  at = {shelf.rowX, shelf.rowY};
+  shelf.rowX += width;
+  shelf.rowHeight = std::max(shelf.rowHeight, height);
   return true;
 }
 
-bool LightmapPacker::PlaceAll(const std::vector<glm::vec2>& extents, float scale,
-                              std::vector<glm::ivec2>& corners) {
-  corners.clear();
-  for (const glm::vec2& extent : extents) {
-    const glm::ivec2 texels = glm::ivec2(glm::ceil(extent * scale)) + 1 + 2 * padding_;
-    glm::ivec2 at;
-    if (!Place(texels.x, texels.y, at)) {
+bool LightmapPacker::PlaceAll(Shelf& shelf, const std::vector<glm::vec2>& extents,
+                              const std::vector<std::size_t>& order, float scale,
+                              std::vector<glm::ivec2>& corners) const {
+  corners.assign(extents.size(), glm::ivec2(0));
+  for (std::size_t c : order) {
+    const glm::ivec2 texels = glm::ivec2(glm::ceil(extents[c] * scale)) + 1 + 2 * padding_;
+    if (!Place(shelf, texels.x, texels.y, corners[c])) {
       return false;
     }
-    corners.push_back(at);
   }
   return true;
 }
@@ -157,28 +156,50 @@ int LightmapPacker::Add(Mesh& mesh, const glm::mat4& toWorld) {
         out.indices[t * 3 + k] = entry->second;
       }
     }
+    // Lying along its longer side, a long thin chart (a kerb, a rail) makes a low row.
+    if (high.y - low.y > high.x - low.x) {
+      for (glm::vec2& p : flat) {
+        p = {p.y, p.x};
+      }
+      low = {low.y, low.x};
+      high = {high.y, high.x};
+    }
     flats.push_back(std::move(flat));
     lows.push_back(low);
     extents.push_back(high - low);
   }
-  // All of a mesh's charts share its one lightmap: on the current one if they fit, else on a
+  // All of a mesh's charts share its one lightmap: the first with room for them all, else a
   // fresh one, at a coarser scale if even a whole lightmap is too small.
-  const State saved{lightmap_, rowX_, rowY_, rowHeight_};
+  std::vector<std::size_t> order(charts.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return extents[a].y > extents[b].y; });
   std::vector<glm::ivec2> corners;
   float scale = texelsPerMetre_;
-  if (!PlaceAll(extents, scale, corners)) {
-    const bool wasEmpty = saved.rowX == 0 && saved.rowY == 0 && saved.rowHeight == 0;
-    lightmap_ = wasEmpty ? saved.lightmap : saved.lightmap + 1;
-    for (;;) {
-      rowX_ = rowY_ = rowHeight_ = 0;
-      if (PlaceAll(extents, scale, corners)) {
-        break;
-      }
+  int lightmap = -1;
+  for (std::size_t m = 0; m < shelves_.size() && lightmap < 0; ++m) {
+    Shelf shelf = shelves_[m];
+    if (PlaceAll(shelf, extents, order, scale, corners)) {
+      shelves_[m] = shelf;
+      lightmap = static_cast<int>(m);
+    }
+  }
+  if (lightmap < 0) {
+    Shelf shelf;
+    while (!PlaceAll(shelf = Shelf{}, extents, order, scale, corners)) {
       scale *= 0.5f;
       if (scale < 1e-3f) {
         throw std::invalid_argument("a mesh has more charts than one lightmap can hold");
       }
     }
+    // The first lightmap is made empty: a mesh too big for it still goes there.
+    const Shelf& last = shelves_.back();
+    if (shelves_.size() == 1 && last.rowX == 0 && last.rowY == 0 && last.rowHeight == 0) {
+      shelves_.back() = shelf;
+    } else {
+      shelves_.push_back(shelf);
+    }
+    lightmap = static_cast<int>(shelves_.size()) - 1;
   }
   const float size = static_cast<float>(resolution_);
   for (std::size_t c = 0; c < charts.size(); ++c) {
@@ -190,7 +211,7 @@ int LightmapPacker::Add(Mesh& mesh, const glm::mat4& toWorld) {
   }
   out.MarkChanged();
   mesh = std::move(out);
-  return lightmap_;
+  return lightmap;
 }
 
 BakeSurface LightmapPacker::Surface(const Mesh& mesh, const glm::mat4& toWorld, int lightmap) {

@@ -157,6 +157,9 @@ BakeLookSettings ReadBake(const DataFile& file, const std::string& at) {
   if (Has(file, at + "/lamps")) {
     bake.lamps = Flag(file, at + "/lamps");
   }
+  if (Has(file, at + "/coveredLamps")) {
+    bake.coveredLamps = Number(file, at + "/coveredLamps", 0.0, 1.0);
+  }
   return bake;
 }
 

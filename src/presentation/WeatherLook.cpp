@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "presentation/LightMapSwitcher.h"
 #include "presentation/LightmapPacker.h"
+#include "presentation/LightmapStore.h"
 #include "presentation/LookFog.h"
 #include "presentation/LookTextures.h"
 #include "presentation/MeshReplacer.h"
@@ -14,6 +15,7 @@
 #include "presentation/UpdateLightmaps.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace citybus {
 
@@ -146,29 +148,8 @@ void BuildLooksRoot(Scene& scene, const LookData& data, DressedWorld& dressed) {
   switcher.SnowLight = rigs[2];
 }
 
-std::vector<std::shared_ptr<Texture>> Textures(std::vector<Bitmap>& images) {
-  std::vector<std::shared_ptr<Texture>> textures;
-  for (Bitmap& image : images) {
-    textures.push_back(std::make_shared<Texture>(std::move(image), TextureWrap::Clamp, true));
-  }
-  return textures;
-}
-
-} // namespace
-
-std::string WeatherLook::KindOf(const Material* material, const LookInput& input) {
-  if (material == nullptr) {
-    return {};
-  }
-  if (const auto found = input.kinds.find(material); found != input.kinds.end()) {
-    return found->second;
-  }
-  const std::string prefix = material->name.substr(0, material->name.find('/'));
-  return LookData::IsSurfaceKind(prefix) ? prefix : std::string();
-}
-
-LightBakeInput WeatherLook::BakeInput(SceneObject& worldRoot, const LookInput& input,
-                                      const LookData& data, int lightmapCount) {
+// Everything the bake reads but the surfaces.
+LightBakeInput BakeFrame(const LookInput& input, const LookData& data, int lightmapCount) {
   LightBakeInput bake;
   bake.lightmapCount = lightmapCount;
   bake.resolution = data.lightmapResolution;
@@ -189,20 +170,78 @@ LightBakeInput WeatherLook::BakeInput(SceneObject& worldRoot, const LookInput& i
   for (std::size_t i = 0; i < 3; ++i) {
     bake.looks[i] = data.looks[i].bake;
   }
-  for (MeshRenderer* renderer : WorldRenderers(worldRoot)) {
-    if (renderer->lightmapIndex < 0 || renderer->lightmapIndex >= lightmapCount ||
-        !TakesLight(*renderer, input)) {
-      continue;
-    }
+  return bake;
+}
+
+// The baker's input for these surfaces, in this order, with the rest of the bake as in `frame`.
+LightBakeInput WithSurfaces(LightBakeInput frame, const std::vector<MeshRenderer*>& renderers) {
+  for (const MeshRenderer* renderer : renderers) {
     BakeSurface surface = LightmapPacker::Surface(
         *renderer->mesh, renderer->GetTransform().LocalToWorld(), renderer->lightmapIndex);
     const glm::vec4 so = renderer->lightmapScaleOffset;
     for (glm::vec2& uv : surface.lightmapUvs) {
       uv = uv * glm::vec2(so.x, so.y) + glm::vec2(so.z, so.w);
     }
-    bake.surfaces.push_back(std::move(surface));
+    frame.surfaces.push_back(std::move(surface));
   }
-  return bake;
+  return frame;
+}
+
+std::vector<MeshRenderer*> BakedRenderers(SceneObject& worldRoot, const LookInput& input,
+                                          int lightmapCount) {
+  std::vector<MeshRenderer*> baked;
+  for (MeshRenderer* renderer : WorldRenderers(worldRoot)) {
+    if (renderer->lightmapIndex >= 0 && renderer->lightmapIndex < lightmapCount &&
+        TakesLight(*renderer, input)) {
+      baked.push_back(renderer);
+    }
+  }
+  return baked;
+}
+
+// The bake of the world as it stands, for when the cache fails after the dressing: the same
+// surfaces (found again by their meshes, as the looks' materials have replaced the kinds'),
+// lamps, glows and looks.
+LightmapStore::BakeInputSource Rebake(SceneObject& worldRoot, LightBakeInput frame,
+                                      const std::vector<MeshRenderer*>& baked) {
+  std::vector<std::weak_ptr<Mesh>> meshes;
+  for (const MeshRenderer* renderer : baked) {
+    meshes.push_back(renderer->mesh);
+  }
+  return [root = &worldRoot, frame = std::move(frame), meshes = std::move(meshes)]() {
+    std::unordered_set<const Mesh*> wanted;
+    for (const std::weak_ptr<Mesh>& mesh : meshes) {
+      if (const std::shared_ptr<Mesh> alive = mesh.lock()) {
+        wanted.insert(alive.get());
+      }
+    }
+    std::vector<MeshRenderer*> renderers;
+    for (MeshRenderer* renderer : WorldRenderers(*root)) {
+      if (wanted.count(renderer->mesh.get()) != 0) {
+        renderers.push_back(renderer);
+      }
+    }
+    return WithSurfaces(frame, renderers);
+  };
+}
+
+} // namespace
+
+std::string WeatherLook::KindOf(const Material* material, const LookInput& input) {
+  if (material == nullptr) {
+    return {};
+  }
+  if (const auto found = input.kinds.find(material); found != input.kinds.end()) {
+    return found->second;
+  }
+  const std::string prefix = material->name.substr(0, material->name.find('/'));
+  return LookData::IsSurfaceKind(prefix) ? prefix : std::string();
+}
+
+LightBakeInput WeatherLook::BakeInput(SceneObject& worldRoot, const LookInput& input,
+                                      const LookData& data, int lightmapCount) {
+  return WithSurfaces(BakeFrame(input, data, lightmapCount),
+                      BakedRenderers(worldRoot, input, lightmapCount));
 }
 
 DressedWorld WeatherLook::Apply(Scene& scene, SceneObject& worldRoot, const LookInput& input,
@@ -210,12 +249,23 @@ DressedWorld WeatherLook::Apply(Scene& scene, SceneObject& worldRoot, const Look
   DressedWorld dressed;
   const std::vector<MeshRenderer*> renderers = WorldRenderers(worldRoot);
   dressed.lightmaps = PlaceSurfaces(renderers, input, data);
-  const LightBakeInput bake = BakeInput(worldRoot, input, data, dressed.lightmaps);
-  LightmapCache::Fetched fetched = LightmapCache(input.cacheFolder).Fetch(bake);
-  dressed.baked = fetched.baked;
+  const std::vector<MeshRenderer*> baked = BakedRenderers(worldRoot, input, dressed.lightmaps);
+  const LightBakeInput bake = WithSurfaces(BakeFrame(input, data, dressed.lightmaps), baked);
+  const LightmapCache cache(input.cacheFolder);
+  const std::uint64_t key = LightmapCache::Key(bake);
+  // Only a bake that cannot be kept in the cache is held here, all three looks; otherwise the
+  // switcher reads the look it installs from the cache.
+  std::optional<BakedLightmaps> held;
+  if (!cache.Has(key, bake.lightmapCount, bake.resolution)) {
+    held = LightBaker::Bake(bake);
+    dressed.baked = true;
+    if (cache.Store(key, *held)) {
+      held.reset();
+    }
+  }
   Log::For("looks")->info("{} lightmaps of {} texels for {} surfaces, {}", dressed.lightmaps,
                           bake.resolution, bake.surfaces.size(),
-                          fetched.baked ? "baked" : "from the cache");
+                          dressed.baked ? "baked" : "from the cache");
 
   LookMaterials materials(data);
   for (MeshRenderer* renderer : renderers) {
@@ -229,9 +279,16 @@ DressedWorld WeatherLook::Apply(Scene& scene, SceneObject& worldRoot, const Look
     dressed.replacers += renderer->Object().Components().size() > before ? 1 : 0;
   }
   BuildLooksRoot(scene, data, dressed);
-  dressed.switcher->Lightmap01_Color = Textures(fetched.lightmaps.looks[0]);
-  dressed.switcher->Lightmap02_Color = Textures(fetched.lightmaps.looks[1]);
-  dressed.switcher->Lightmap03_Color = Textures(fetched.lightmaps.looks[2]);
+  if (held) {
+    dressed.switcher->Lightmap01_Color = LightmapStore::Textures(std::move(held->looks[0]));
+    dressed.switcher->Lightmap02_Color = LightmapStore::Textures(std::move(held->looks[1]));
+    dressed.switcher->Lightmap03_Color = LightmapStore::Textures(std::move(held->looks[2]));
+  } else {
+    auto store = std::make_shared<LightmapStore>(
+        cache, key, bake.lightmapCount, bake.resolution,
+        Rebake(worldRoot, BakeFrame(input, data, dressed.lightmaps), baked));
+    dressed.switcher->lightmapSource = [store](int look) { return store->Look(look); };
+  }
   return dressed;
 }
 

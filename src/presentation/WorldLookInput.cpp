@@ -10,13 +10,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace citybus {
 namespace {
 
-// Ground slabs lie under the streets: they hide nothing.
+// Ground slabs lie under the streets: they hide nothing. Tunnel roofs are tagged as ground too,
+// so that no collision with them counts, but they hang over the road: a ground solid whose
+// underside is this high over the ground hides the sky.
 constexpr const char* kGroundTag = "Grounds";
+constexpr float kHangingGround = 1.5f;
 // A turned box whose axis-aligned bounds are this much bigger than its footprint is cut up.
 constexpr float kLooseBounds = 1.2f;
 constexpr int kMostPieces = 64;
@@ -88,10 +92,17 @@ void AddKinds(const SceneObject& worldRoot, std::uint32_t seed, LookInput& input
 std::vector<BakeBox> WorldLookInput::Boxes(const SceneObject& worldRoot) {
   std::vector<BakeBox> boxes;
   for (const BoxCollider* collider : worldRoot.GetComponentsInChildren<BoxCollider>(true)) {
-    if (collider->isTrigger || collider->Object().Tag() == kGroundTag) {
+    if (collider->isTrigger) {
       continue;
     }
-    AddCollider(*collider, boxes);
+    if (collider->Object().Tag() != kGroundTag) {
+      AddCollider(*collider, boxes);
+      continue;
+    }
+    std::vector<BakeBox> ground;
+    AddCollider(*collider, ground);
+    std::copy_if(ground.begin(), ground.end(), std::back_inserter(boxes),
+                 [](const BakeBox& box) { return box.min.y > kHangingGround; });
   }
   return boxes;
 }

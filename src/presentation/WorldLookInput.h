@@ -17,8 +17,9 @@ class WorldLookInput {
 public:
   static LookInput From(const SceneObject& worldRoot, std::uint32_t seed);
 
-  // Axis-aligned boxes round the world's solid colliders (not its ground slabs). A turned
-  // collider is cut along its length so that its boxes stay close to it.
+  // Axis-aligned boxes round the world's solid colliders: not its ground slabs, but the roofs
+  // that hang over its roads. A turned collider is cut along its length so that its boxes stay
+  // close to it.
   static std::vector<BakeBox> Boxes(const SceneObject& worldRoot);
 };
 

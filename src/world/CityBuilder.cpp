@@ -24,7 +24,8 @@ constexpr float kPaint = 0.012f;
 constexpr glm::vec2 kPavingTile{3.0f, 3.0f};
 // The white face of a speed-limit sign, big enough for its digits to read from 20 m.
 constexpr float kSignRadius = 0.36f;
-// Tunnel roofs: solid, but no collision the bus counts and nothing the light bake reads.
+// Tunnel roofs: solid, and no collision the bus counts; the light bake sees them hang over the
+// road.
 constexpr const char* kRoofTag = "Grounds";
 
 glm::vec3 Flat3(glm::vec2 p, float y = 0.0f) {
@@ -71,6 +72,9 @@ Mesh& CityBuilder::At(const std::string& material, const glm::vec3& where) {
 }
 
 SceneObject& CityBuilder::Build() {
+  // The plan's street lamps and lit fronts first: the tunnel's strips, the fuel station's
+  // canopy and the shelters add theirs as they are built.
+  info_.lights = plan_.Lights();
   Ground();
   Roads();
   Markings();
@@ -94,7 +98,6 @@ SceneObject& CityBuilder::Build() {
   for (const Street& street : plan_.Map().streets) {
     info_.streets.push_back({street.name, street.speedLimit, street.lanesEachWay});
   }
-  info_.lights = plan_.Lights();
   info_.viewpoints = plan_.Viewpoints();
   info_.staticBatches = sink_.Emit(scene_, objects_.Group("Geometry"));
   info_.colliders = objects_.SolidCount();
@@ -495,9 +498,8 @@ void CityBuilder::HillAndTunnel() {
   Add("concrete", ceiling, [&](Mesh& m) {
     WorldMesh::Box(m, ceiling, {2 * (half + wall), 0.8f, length}, yaw, {4, 4});
   });
-  // Solid, so nothing goes through the roof. Tagged as ground, which no collision counts and
-  // the light bake leaves out: its height grid cannot hold an overhang, and would hide the
-  // tunnel's own lamps from the road under them.
+  // Solid, so nothing goes through the roof. Tagged as ground, which no collision counts; the
+  // light bake keeps it as a roof over the road, dark under it but for the tunnel's own lamps.
   objects_.Solid(ceiling, {2 * (half + wall), 0.8f, length}, yaw, kRoofTag);
   // Portal headers over both mouths.
   for (float end : {tunnel.start, tunnel.end}) {
@@ -510,10 +512,10 @@ void CityBuilder::HillAndTunnel() {
   }
   // Light strips down the ceiling.
   for (float s = tunnel.start + 6.0f; s < tunnel.end - 4.0f; s += 15.0f) {
-    const glm::vec3 p =
-        grid_.StreetPoint(tunnel.street, s, 0.0f) + glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
-    Add("lamp_head", p, [&](Mesh& m) { WorldMesh::Box(m, p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1}); });
-    info_.lights.lamps.push_back({p, p});
+    const glm::vec3 road = grid_.StreetPoint(tunnel.street, s, 0.0f);
+    const glm::vec3 p = road + glm::vec3(0, tunnel.clearHeight - 0.12f, 0);
+    Add("tunnel_lamp", p, [&](Mesh& m) { WorldMesh::Box(m, p, {3.0f, 0.12f, 0.5f}, yaw, {1, 1}); });
+    info_.lights.lamps.push_back({road, p});
   }
   // The hill: grass rising from the tunnel's roof over the neighbouring blocks.
   const float peak = 26.0f;

@@ -665,6 +665,9 @@ void CityPlan::PlaceViewpoints() {
     const glm::vec3 axis = grid_.Heading(tunnel_.street, 1);
     add("tunnel", entry - axis * 45.0f + glm::vec3(3.0f, 6.0f, 0.0f) + RightOf(axis) * 4.0f,
         entry + glm::vec3(0, 3.0f, 0));
+    // At a driver's height before the mouth, down the tube.
+    add("tunnel_mouth", entry - axis * 15.0f + glm::vec3(0, 2.6f, 0),
+        entry + axis * 60.0f + glm::vec3(0, 1.0f, 0));
   }
   {
     const GroundRect park = grid_.BlockRect(map_.park);

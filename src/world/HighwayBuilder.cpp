@@ -13,7 +13,8 @@ namespace citybus {
 namespace {
 
 constexpr float kStep = 10.0f;
-// Tunnel roofs: solid, but no collision the bus counts and nothing the light bake reads.
+// Tunnel roofs: solid, and no collision the bus counts; the light bake sees them hang over the
+// road.
 constexpr const char* kRoofTag = "Grounds";
 
 float YawOf(const glm::vec3& heading) {
@@ -198,7 +199,7 @@ void HighwayBuilder::Tunnel() {
     Add("concrete", roof, [&](Mesh& m) {
       WorldMesh::Box(m, roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, {4, 4});
     });
-    // Tagged as ground, as the city's tunnel roof is: the bake's height grid holds no overhang.
+    // Tagged as ground, as the city's tunnel roof is: no collision with it counts.
     objects_.Solid(roof, {2 * half + 2.0f, 1.0f, kStep + 0.02f}, yaw, kRoofTag);
   }
   for (float s : {map.tunnelFrom, map.tunnelTo}) {
@@ -213,7 +214,7 @@ void HighwayBuilder::Tunnel() {
     if (lamp.head.y < 7.0f) {
       const LoopPoint p = plan_.At(0);
       (void)p;
-      Add("lamp_head", lamp.head, [&](Mesh& m) {
+      Add("tunnel_lamp", lamp.head, [&](Mesh& m) {
         WorldMesh::Box(m, lamp.head, {4.0f, 0.15f, 0.6f}, 0.0f, {1, 1});
       });
     }

@@ -96,6 +96,9 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
   Alias("leaves_light", "leaves");
   Add("lamp_post", SurfaceKind::LampPost, {0.20f, 0.22f, 0.24f});
   Add("lamp_head", SurfaceKind::LampHead, {0.85f, 0.85f, 0.80f});
+  // The tunnels' light strips burn day and night.
+  Add("tunnel_lamp", SurfaceKind::LampHead, {0.90f, 0.88f, 0.82f});
+  MaterialOf("tunnel_lamp")->emissive = {1.0f, 0.86f, 0.6f};
   Add("barrier", SurfaceKind::Barrier, {0.70f, 0.71f, 0.72f});
   MaterialOf("barrier")->specular = 0.4f;
   Add("concrete", SurfaceKind::Tunnel, {0.62f, 0.61f, 0.58f});

@@ -144,6 +144,50 @@ TEST_F(LightMapSwitcherTest, InstallingALookLeavesTheOtherRigsAsTheyAre) {
   EXPECT_EQ(render.ambientColour, look.ambients[1]);
 }
 
+// With a source the switcher holds only the installed look's lightmaps: the first frame reads
+// the weather's look alone, a later install reads its own and lets the one before go, and an
+// install of the look already held reads nothing.
+TEST_F(LightMapSwitcherTest, WithASourceOnlyTheInstalledLookIsReadAndHeld) {
+  std::vector<int> asked;
+  Open(1, [&](Scene& scene) {
+    look.Build(scene);
+    for (int l = 0; l < 3; ++l) {
+      (l == 0   ? look.switcher->Lightmap01_Color
+       : l == 1 ? look.switcher->Lightmap02_Color
+                : look.switcher->Lightmap03_Color)
+          .clear();
+    }
+    look.switcher->lightmapSource = [&](int l) {
+      asked.push_back(l);
+      return look.textures[static_cast<std::size_t>(l)];
+    };
+  });
+  EXPECT_EQ(asked, std::vector<int>{1});
+  EXPECT_EQ(render.lightmaps, look.textures[1]);
+  EXPECT_EQ(look.switcher->Lightmap02_Color, look.textures[1]);
+  EXPECT_TRUE(look.switcher->Lightmap01_Color.empty());
+  EXPECT_TRUE(look.switcher->Lightmap03_Color.empty());
+
+  look.switcher->SetLightMap03();
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  EXPECT_EQ(render.lightmaps, look.textures[2]);
+  ASSERT_EQ(look.Records(2).size(), 3u);
+  EXPECT_EQ(look.Records(2)[2].lightmapColor, look.textures[2][2]);
+  EXPECT_TRUE(look.switcher->Lightmap02_Color.empty());
+  EXPECT_TRUE(look.Records(1).empty());
+  EXPECT_EQ(render.ambientColour, look.ambients[2]);
+
+  look.switcher->SetLightMap03();
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  look.switcher->SetLightMap02();
+  EXPECT_EQ(asked, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(render.lightmaps, look.textures[1]);
+  // Only the look installed holds anything: its textures and the test's own copies.
+  for (const auto& texture : look.textures[2]) {
+    EXPECT_EQ(texture.use_count(), 1);
+  }
+}
+
 // A renderer with two material slots whose lists differ per weather.
 class MeshReplacerTest : public testing::LooksFixture,
                          public ::testing::WithParamInterface<WeatherCase> {

@@ -1,5 +1,7 @@
 #include "presentation/LightmapCache.h"
 
+#include "presentation/LightBaker.h"
+
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 
@@ -78,6 +80,7 @@ TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
       {"a glow", [](LightBakeInput& i) { i.glows.push_back(BakeGlow{}); }},
       {"a look", [](LightBakeInput& i) { i.looks[2].shade.g = 0.25f; }},
       {"lamps in a look", [](LightBakeInput& i) { i.looks[0].lamps = true; }},
+      {"covered lamps by day", [](LightBakeInput& i) { i.looks[0].coveredLamps = 0.05f; }},
   };
   for (const auto& c : cases) {
     LightBakeInput changed = SmallInput();
@@ -142,6 +145,63 @@ TEST(LightmapCacheTest, ADamagedFileIsBakedAgainAndReplaced) {
     EXPECT_EQ(testing::ReadFile(file), bytes);
   }
   EXPECT_EQ(log.CountReported("baking again"), 3);
+}
+
+TEST(LightmapCacheTest, EachLookIsReadAloneWithTheTexelsOfTheWholeBake) {
+  TempDir dir;
+  const LightmapCache cache(dir.Path());
+  LightBakeInput input = SmallInput();
+  input.lightmapCount = 2;
+  BakeSurface second = input.surfaces[0];
+  second.lightmap = 1;
+  input.surfaces.push_back(second);
+  const std::uint64_t key = LightmapCache::Key(input);
+  EXPECT_FALSE(cache.Has(key, 2, 16));
+  const BakedLightmaps baked = LightBaker::Bake(input);
+  ASSERT_TRUE(cache.Store(key, baked));
+  EXPECT_TRUE(cache.Has(key, 2, 16));
+  // Another count or size is another bake.
+  EXPECT_FALSE(cache.Has(key, 1, 16));
+  EXPECT_FALSE(cache.Has(key, 2, 32));
+  EXPECT_FALSE(cache.Has(key + 1, 2, 16));
+  for (int look = 0; look < 3; ++look) {
+    const std::optional<std::vector<Bitmap>> read = cache.LoadLook(key, 2, 16, look);
+    ASSERT_TRUE(read.has_value()) << "look " << look;
+    ASSERT_EQ(read->size(), 2u);
+    for (std::size_t m = 0; m < 2; ++m) {
+      EXPECT_EQ((*read)[m].Bytes(), baked.looks[static_cast<std::size_t>(look)][m].Bytes())
+          << "look " << look << ", lightmap " << m;
+    }
+  }
+  EXPECT_FALSE(cache.LoadLook(key, 2, 16, 3).has_value());
+  EXPECT_FALSE(LightmapCache(std::nullopt).LoadLook(key, 2, 16, 0).has_value());
+}
+
+// One texel changed in the night look's part of the file: that look is refused as damaged,
+// the others still read, and a fetch bakes again and mends the file.
+TEST(LightmapCacheTest, ALookWithAChangedTexelIsRefusedAndTheOthersStillRead) {
+  TempDir dir;
+  const LightmapCache cache(dir.Path());
+  const LightBakeInput input = SmallInput();
+  const std::uint64_t key = LightmapCache::Key(input);
+  const LightmapCache::Fetched good = cache.Fetch(input);
+  const std::filesystem::path file = dir.Path() / LightmapCache::FileName(key);
+  const std::string bytes = testing::ReadFile(file);
+  const std::size_t lookBytes = 16 * 16 * 4;
+  // The looks are the file's tail, day, night, snow.
+  const std::size_t header = bytes.size() - 3 * lookBytes;
+  std::string damaged = bytes;
+  damaged[header + lookBytes + 100] = static_cast<char>(damaged[header + lookBytes + 100] ^ 0x10);
+  testing::WriteFile(file, damaged);
+  LogCapture log("looks");
+  EXPECT_TRUE(cache.Has(key, 1, 16)) << "the length and header still hold";
+  EXPECT_FALSE(cache.LoadLook(key, 1, 16, 1).has_value());
+  EXPECT_TRUE(log.Reported("damaged"));
+  ASSERT_TRUE(cache.LoadLook(key, 1, 16, 2).has_value());
+  EXPECT_EQ(cache.LoadLook(key, 1, 16, 2)->front().Bytes(), good.lightmaps.looks[2][0].Bytes());
+  const LightmapCache::Fetched again = cache.Fetch(input);
+  EXPECT_TRUE(again.baked);
+  EXPECT_EQ(testing::ReadFile(file), bytes);
 }
 
 TEST(LightmapCacheTest, TheFolderIsTheUsersCacheFolder) {

@@ -6,7 +6,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <map>
+#include <numeric>
 #include <stdexcept>
+#include <vector>
 
 namespace citybus {
 namespace {
@@ -32,6 +34,68 @@ void ExpectNoOverlap(const Mesh& mesh, int resolution, const glm::mat4& toWorld 
         ASSERT_TRUE(made || glm::dot(entry->second, n) > 0.99f)
             << "texel " << x << ", " << y << " is shared by two faces";
       }
+    }
+  }
+}
+
+// A chart's texels: the box round its uvs, grown by the padding and the half texel its corners
+// sit in from the edge of the room the packer gave it.
+struct ChartBox {
+  glm::vec2 low;
+  glm::vec2 high;
+};
+
+// The charts of a packed mesh (its triangles joined by shared vertices: the packer splits the
+// vertices two charts share), each as the texel box it holds on its lightmap.
+std::vector<ChartBox> ChartBoxes(const Mesh& mesh, int resolution, int padding) {
+  std::vector<std::size_t> parent(mesh.positions.size());
+  std::iota(parent.begin(), parent.end(), 0);
+  const auto find = [&parent](std::size_t i) {
+    while (parent[i] != i) {
+      i = parent[i] = parent[parent[i]];
+    }
+    return i;
+  };
+  for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+    parent[find(mesh.indices[t + 1])] = find(mesh.indices[t]);
+    parent[find(mesh.indices[t + 2])] = find(mesh.indices[t]);
+  }
+  std::map<std::size_t, ChartBox> boxes;
+  const float grow = static_cast<float>(padding) + 0.5f;
+  for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
+    const glm::vec2 texel = mesh.lightmapUvs[v] * static_cast<float>(resolution);
+    auto [entry, made] = boxes.try_emplace(find(v), ChartBox{texel, texel});
+    entry->second.low = glm::min(entry->second.low, texel);
+    entry->second.high = glm::max(entry->second.high, texel);
+  }
+  std::vector<ChartBox> out;
+  for (auto& [root, box] : boxes) {
+    out.push_back({box.low - grow, box.high + grow});
+  }
+  return out;
+}
+
+// Every chart of every mesh on the lightmap lies inside it, and no two share a texel.
+void ExpectChartsApartAndInside(const std::vector<const Mesh*>& meshes, int resolution,
+                                int padding) {
+  std::vector<ChartBox> all;
+  for (const Mesh* mesh : meshes) {
+    const std::vector<ChartBox> boxes = ChartBoxes(*mesh, resolution, padding);
+    all.insert(all.end(), boxes.begin(), boxes.end());
+  }
+  const float size = static_cast<float>(resolution);
+  constexpr float kSlack = 1e-3f;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const ChartBox& a = all[i];
+    EXPECT_TRUE(a.low.x >= -kSlack && a.low.y >= -kSlack && a.high.x <= size + kSlack &&
+                a.high.y <= size + kSlack)
+        << "chart " << i << " leaves the lightmap: " << a.low.x << "," << a.low.y << " to "
+        << a.high.x << "," << a.high.y;
+    for (std::size_t j = 0; j < i; ++j) {
+      const ChartBox& b = all[j];
+      const bool apart = a.high.x <= b.low.x + kSlack || b.high.x <= a.low.x + kSlack ||
+                         a.high.y <= b.low.y + kSlack || b.high.y <= a.low.y + kSlack;
+      EXPECT_TRUE(apart) << "charts " << j << " and " << i << " overlap";
     }
   }
 }
@@ -94,6 +158,66 @@ TEST(LightmapPackerTest, AMeshBiggerThanALightmapIsShrunkOntoOne) {
   ASSERT_EQ(surface.positions.size(), ground.positions.size());
   EXPECT_EQ(surface.positions[0], glm::vec3(moved * glm::vec4(ground.positions[0], 1)));
   EXPECT_EQ(surface.lightmapUvs, ground.lightmapUvs);
+}
+
+// Meshes of many charts of mixed sizes, long thin ones among them (kerbs, rails), at each
+// padding: on every lightmap the charts of all its meshes keep apart and inside.
+TEST(LightmapPackerTest, ChartsOfManyMeshesKeepApartAndInsideTheirLightmaps) {
+  for (const int padding : {0, 1, 2}) {
+    LightmapPacker packer(64, 1.0f, padding);
+    std::vector<Mesh> meshes;
+    std::vector<int> lightmaps;
+    const glm::vec3 sizes[] = {{20, 3, 8}, {0.15f, 0.15f, 30}, {4, 4, 4},  {40, 0.2f, 0.3f},
+                               {1, 12, 1}, {0.5f, 0.5f, 0.5f}, {9, 2, 25}, {3, 0.1f, 3}};
+    for (int round = 0; round < 3; ++round) {
+      for (const glm::vec3& size : sizes) {
+        meshes.push_back(MeshBuilder::Box(size));
+        lightmaps.push_back(packer.Add(
+            meshes.back(), glm::translate(glm::mat4(1), glm::vec3(7.0f * round, 0, 3.0f))));
+      }
+    }
+    ASSERT_GT(packer.LightmapCount(), 1) << "the case should fill more than one lightmap";
+    for (int m = 0; m < packer.LightmapCount(); ++m) {
+      std::vector<const Mesh*> on;
+      for (std::size_t i = 0; i < meshes.size(); ++i) {
+        if (lightmaps[i] == m) {
+          on.push_back(&meshes[i]);
+        }
+      }
+      EXPECT_FALSE(on.empty()) << "lightmap " << m << " holds nothing (padding " << padding << ")";
+      SCOPED_TRACE("padding " + std::to_string(padding) + ", lightmap " + std::to_string(m));
+      ExpectChartsApartAndInside(on, 64, padding);
+    }
+  }
+}
+
+TEST(LightmapPackerTest, ALongThinChartLiesAlongItsLongerSide) {
+  LightmapPacker packer(128, 1.0f);
+  // A kerb running along x: its four long faces are 30 m by 0.15 m.
+  Mesh kerb = MeshBuilder::Box({30, 0.15f, 0.15f});
+  packer.Add(kerb, glm::mat4(1));
+  int long_faces = 0;
+  for (const ChartBox& box : ChartBoxes(kerb, 128, 2)) {
+    const glm::vec2 span = box.high - box.low;
+    if (std::max(span.x, span.y) > 20.0f) {
+      ++long_faces;
+      EXPECT_GT(span.x, span.y) << "a long face stands on its end";
+    }
+  }
+  EXPECT_EQ(long_faces, 4);
+}
+
+// A small mesh that comes after one too big for the room left goes into that room.
+TEST(LightmapPackerTest, ASmallMeshFillsTheRoomLeftOnAnEarlierLightmap) {
+  LightmapPacker packer(32, 1.0f);
+  Mesh first = MeshBuilder::Plane({20, 20});
+  Mesh big = MeshBuilder::Plane({26, 26});
+  Mesh small = MeshBuilder::Plane({2, 2});
+  EXPECT_EQ(packer.Add(first, glm::mat4(1)), 0);
+  EXPECT_EQ(packer.Add(big, glm::mat4(1)), 1);
+  EXPECT_EQ(packer.Add(small, glm::mat4(1)), 0);
+  EXPECT_EQ(packer.LightmapCount(), 2);
+  ExpectChartsApartAndInside({&first, &small}, 32, 2);
 }
 
 TEST(LightmapPackerTest, ABadScaleIsRefused) {

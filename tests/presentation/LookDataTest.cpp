@@ -73,6 +73,8 @@ TEST(LookDataTest, ABrokenFileNamesTheFieldAndWhatIsWrong) {
       {"/day/light/shadows", "yes", "data/looks.json: /day/light/shadows: expected true or false"},
       {"/night/bake/range", 0.5,
        "data/looks.json: /night/bake/range: expected a number from 1 to 16"},
+      {"/day/bake/coveredLamps", 1.5,
+       "data/looks.json: /day/bake/coveredLamps: expected a number from 0 to 1"},
       {"/snow/snowfall/flakes", 1.5,
        "data/looks.json: /snow/snowfall/flakes: expected a whole number ≥ 0"},
       {"/bake/resolution", 8, "data/looks.json: /bake/resolution: expected a whole number ≥ 16"},

@@ -14,9 +14,12 @@
 #include "presentation/SkyDome.h"
 #include "presentation/SnowFall.h"
 #include "presentation/UpdateLightmaps.h"
+#include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 
+#include <array>
 #include <cmath>
+#include <filesystem>
 #include <glm/gtc/constants.hpp>
 
 namespace citybus {
@@ -187,6 +190,56 @@ TEST_F(WeatherLookTest, ASecondLoadOfTheSameWorldReadsItsLightFromTheCache) {
   EXPECT_FALSE(dressed.baked);
   ASSERT_EQ(dressed.switcher->Lightmap01_Color.size(), firstDay.size());
   EXPECT_EQ(dressed.switcher->Lightmap01_Color[0]->Pixels().Bytes(), firstDay[0]->Pixels().Bytes());
+}
+
+// Without a cache all three looks are baked and held; with one, a look installed later is read
+// from it with the same texels, and with the cached file gone it is baked again from the world
+// (whose materials the looks have replaced by then), still with the same texels.
+TEST_F(WeatherLookTest, ALookInstalledLaterHasTheTexelsOfTheWholeBake) {
+  input.cacheFolder = std::nullopt;
+  Open(0, [this](Scene& scene) { Build(scene); });
+  ASSERT_FALSE(dressed.switcher->lightmapSource);
+  std::array<std::vector<std::vector<std::uint8_t>>, 3> whole;
+  const std::array<std::vector<std::shared_ptr<Texture>>*, 3> held{
+      &dressed.switcher->Lightmap01_Color, &dressed.switcher->Lightmap02_Color,
+      &dressed.switcher->Lightmap03_Color};
+  for (std::size_t l = 0; l < 3; ++l) {
+    ASSERT_EQ(static_cast<int>(held[l]->size()), dressed.lightmaps) << "look " << l;
+    for (const auto& texture : *held[l]) {
+      whole[l].push_back(texture->Pixels().Bytes());
+    }
+  }
+
+  input.cacheFolder = cache.Path();
+  engine.Scenes().LoadScene(0);
+  Frame();
+  ASSERT_TRUE(dressed.switcher->lightmapSource);
+  const auto texels = [this](int l) {
+    const std::array<std::vector<std::shared_ptr<Texture>>*, 3> lists{
+        &dressed.switcher->Lightmap01_Color, &dressed.switcher->Lightmap02_Color,
+        &dressed.switcher->Lightmap03_Color};
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const auto& texture : *lists[static_cast<std::size_t>(l)]) {
+      out.push_back(texture->Pixels().Bytes());
+    }
+    return out;
+  };
+  EXPECT_EQ(texels(0), whole[0]);
+  EXPECT_TRUE(dressed.switcher->Lightmap02_Color.empty());
+  EXPECT_TRUE(dressed.switcher->Lightmap03_Color.empty());
+  dressed.switcher->SetLightMap02();
+  EXPECT_EQ(texels(1), whole[1]);
+  EXPECT_TRUE(dressed.switcher->Lightmap01_Color.empty());
+  dressed.switcher->SetLightMap03();
+  EXPECT_EQ(texels(2), whole[2]);
+  EXPECT_EQ(render.lightmaps, dressed.switcher->Lightmap03_Color);
+
+  std::filesystem::remove_all(cache.Path());
+  testing::LogCapture log("looks");
+  dressed.switcher->SetLightMap01();
+  EXPECT_TRUE(log.Reported("baking the world again"));
+  EXPECT_EQ(texels(0), whole[0]);
+  EXPECT_EQ(render.lightmaps, dressed.switcher->Lightmap01_Color);
 }
 
 TEST_F(WeatherLookTest, FogStartsOffAndTheDriveSwitchesTheWeathersFog) {

@@ -1,14 +1,13 @@
 // What the weather looks read from the built city and highway.
 #include "presentation/WorldLookInput.h"
 
-#include "presentation/HeightGrid.h"
-
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderWorld.h"
+#include "presentation/HeightGrid.h"
 #include "world/WorldInfo.h"
 #include "world/WorldPalette.h"
 #include "world/WorldSurface.h"
@@ -163,6 +162,47 @@ TEST(WorldLookInputTest, EveryLampReachesTheGroundUnderItAndTheStreetSeesTheSky)
   }
 }
 
+// The tunnels' roofs hang over their roads: the road under them sees almost no sky, and the
+// lamps hung under them (lower than the streets' lamp posts) reach it. No street lamp stands
+// under a roof.
+TEST(WorldLookInputTest, TheTunnelRoofsCoverTheirRoadsAndTheirOwnLamps) {
+  constexpr float kLowestPost = 7.0f;
+  for (BuiltWorld* world : {&City(), &Highway()}) {
+    SCOPED_TRACE(world->root->Name());
+    const HeightGrid grid(world->input.buildings, glm::vec4(-50.0f, -50.0f, 50.0f, 50.0f));
+    int covered = 0;
+    for (const LampPlan& lamp : world->root->GetComponent<WorldInfo>()->lights.lamps) {
+      const bool inTunnel = lamp.head.y - lamp.base.y < kLowestPost;
+      ASSERT_EQ(grid.Covered(lamp.head), inTunnel)
+          << "the lamp at " << lamp.head.x << ", " << lamp.head.z;
+      if (!inTunnel) {
+        continue;
+      }
+      ++covered;
+      const glm::vec3 road{lamp.head.x, 0.05f, lamp.head.z};
+      EXPECT_TRUE(grid.Covered(road));
+      EXPECT_LT(grid.SkyVisibility(road, {0, 1, 0}), 0.1f) << "at " << road.x << ", " << road.z;
+      EXPECT_FALSE(grid.Blocked(lamp.head, road));
+    }
+    EXPECT_GE(covered, 3);
+  }
+}
+
+// Besides the plan's street lamps and lit fronts, the city's lights keep those its builder adds:
+// the tunnel's strips (above), the fuel station's canopy lights and each shelter's lit panel.
+TEST(WorldLookInputTest, TheCityKeepsTheCanopyAndShelterLightsItBuilds) {
+  const WorldInfo& info = *City().root->GetComponent<WorldInfo>();
+  int canopy = 0;
+  int shelters = 0;
+  for (const LitArea& area : info.lights.litAreas) {
+    canopy += area.normal.y < -0.9f && area.shopfront ? 1 : 0;
+    shelters += area.size == glm::vec2(4.8f, 2.2f) && !area.shopfront ? 1 : 0;
+  }
+  EXPECT_EQ(canopy, 2);
+  EXPECT_EQ(shelters, static_cast<int>(info.stations.size()));
+  EXPECT_EQ(City().input.litAreas.size(), info.lights.litAreas.size());
+}
+
 // A hand-made root: one collider of each sort.
 class ColliderBoxesTest : public ::testing::Test {
 protected:
@@ -196,6 +236,22 @@ TEST_F(ColliderBoxesTest, OnlySolidsAboveTheGroundBecomeBoxesAtTheirPlace) {
   EXPECT_NEAR(boxes[0].max.y, 20.0f, 1e-4f);
   EXPECT_NEAR(boxes[0].min.z, -3.0f, 1e-4f);
   EXPECT_NEAR(boxes[0].max.z, 3.0f, 1e-4f);
+}
+
+TEST_F(ColliderBoxesTest, AGroundSolidHangingOverTheRoadIsARoof) {
+  engine.Scenes().Register(1, "Roof", [this](Scene& scene) {
+    root = &scene.CreateObject("World");
+    Add(scene, "Grounds", {0, -1, 0}, 0.0f, {200, 1, 200}, false);
+    Add(scene, "Grounds", {0, 0, 0}, 0.0f, {10, 0.15f, 10}, false);
+    Add(scene, "Grounds", {0, 5.5f, 0}, 0.0f, {12, 0.8f, 40}, false);
+  });
+  engine.Scenes().LoadScene(1);
+  engine.RunFrame(1.0 / 60.0);
+  const std::vector<BakeBox> boxes = WorldLookInput::Boxes(*root);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NEAR(boxes[0].min.y, 5.5f, 1e-4f);
+  EXPECT_NEAR(boxes[0].max.y, 6.3f, 1e-4f);
+  EXPECT_NEAR(boxes[0].max.z - boxes[0].min.z, 40.0f, 1e-4f);
 }
 
 TEST_F(ColliderBoxesTest, ATurnedWallIsCutSoItsBoxesStayCloseToIt) {

@@ -52,7 +52,12 @@ unsigned GpuCache::Get(const std::shared_ptr<Texture>& texture) {
   }
   if (entry.version != texture->Version()) {
     entry.version = texture->Version();
-    Upload(*texture, entry.name);
+    if (texture->Pixels().Empty()) {
+      Log::For("render")->error("texture {} has no pixels left to upload", texture->Id());
+    } else {
+      Upload(*texture, entry.name);
+      texture->Uploaded();
+    }
   }
   return entry.name;
 }

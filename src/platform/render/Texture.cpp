@@ -26,4 +26,10 @@ Bitmap& Texture::EditPixels() {
   return image_;
 }
 
+void Texture::Uploaded() {
+  if (dropOnceUploaded_) {
+    image_ = Bitmap();
+  }
+}
+
 } // namespace citybus

@@ -19,6 +19,13 @@ public:
   // For changes made in code (a lightmap baked at run time); the next frame uploads them.
   Bitmap& EditPixels();
 
+  // For a texture only ever drawn (a baked lightmap): once the renderer has uploaded it, its
+  // pixels are let go and Pixels() is empty; the GL copy is what draws.
+  void DropPixelsOnceUploaded() { dropOnceUploaded_ = true; }
+  bool DropsPixelsOnceUploaded() const { return dropOnceUploaded_; }
+  // The renderer's word that the pixels are on the GPU.
+  void Uploaded();
+
   TextureWrap Wrap() const { return wrap_; }
   bool Smooth() const { return smooth_; }
   std::uint64_t Id() const { return id_; }
@@ -30,6 +37,7 @@ private:
   bool smooth_;
   std::uint64_t id_;
   std::uint64_t version_ = 1;
+  bool dropOnceUploaded_ = false;
 };
 
 } // namespace citybus
