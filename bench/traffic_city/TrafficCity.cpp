@@ -1,5 +1,6 @@
-// The city's traffic over ten simulated minutes: 20 pool cars, the bikes, and the bus parked for
-// the first five minutes and driving a loop along the lanes for the last five. Prints one
+// The city's traffic over ten simulated minutes: 20 pool cars started round the bus as a drive
+// starts them, the bikes, and the bus parked on the pavement beside its start for the first five
+// minutes and driving a loop along the lanes for the last five. Prints one
 // `FIGURE VALUE` a line: how much of the traffic moves, the longest stand away from a red line,
 // car-to-car collisions, cars entering a red junction, pool invariant breaks, and the cost of a
 // frame of one physics step (mean, 99th percentile, and the mean with 5, 10, 20 and 40 cars).
@@ -18,6 +19,7 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "traffic/SignalSystem.h"
 #include "traffic/TrafficDriveRules.h"
+#include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/TrafficScene.h"
 #include "traffic/TrafficSignal.h"
@@ -29,10 +31,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace citybus {
@@ -40,6 +42,7 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
+constexpr float kParkAside = 5.0f; // metres from the kerb lane's middle onto the pavement
 
 // On each pool car: car-to-car contacts and red junctions entered.
 class TrafficWatch : public Behaviour {
@@ -55,8 +58,8 @@ public:
         std::cerr << "crash t=" << GetEngine().GetClock().Time() << " " << Object().Name() << " at "
                   << p.x << "," << p.z << " v=" << self->CurrentSpeed
                   << " node=" << (self->CurrentNode ? self->CurrentNode->Object().Name() : "-")
-                  << " with " << collision.object->Parent()->Name() << " rel="
-                  << glm::length(collision.relativeVelocity) << "\n";
+                  << " with " << collision.object->Parent()->Name()
+                  << " rel=" << glm::length(collision.relativeVelocity) << "\n";
       }
     }
   }
@@ -99,13 +102,12 @@ struct City {
       info = root.GetComponent<WorldInfo>();
       pool = poolObject.GetComponent<TrafficPool>();
       poolObject.SetActive(true);
-      pool->Player = busT;
-      pool->TrafficInPool = cars;
       if (farStart) {
         // Every car on the road, and kept there, for the cost figures.
         pool->MaximumDistanceAtStart = 100000;
       }
-      pool->LatStart(1);
+      // As the level set-up starts it round the bus.
+      TrafficScene::Start(poolObject, *busT, cars, 1);
       for (SceneObject* car : pool->CarsInPool) {
         watches.push_back(&car->AddComponent<TrafficWatch>());
       }
@@ -185,11 +187,16 @@ void LivingCity() {
   City city(20, false);
   Random random(5);
   BusLoop loop(*city.info, *city.busT);
+  // Parked off the carriageway, on the pavement beside its start, so that it holds up nobody;
+  // the loop takes it back onto the lane.
+  const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), city.busT->Forward());
+  city.busT->SetPosition(city.busT->Position() + right * kParkAside);
   const int steps = static_cast<int>(600.0 / kStep);
   std::vector<double> costs;
   std::vector<float> standing(city.pool->CarsInPool.size(), 0.0f);
   float longestStand = 0.0f;
   double carSeconds = 0.0;
+  double parkedCarSeconds = 0.0;
   int invariantBreaks = 0;
   double movingMin = 1.0;
   int moving = 0;
@@ -212,6 +219,7 @@ void LivingCity() {
       }
       ++active;
       carSeconds += kStep;
+      parkedCarSeconds += step * kStep < 300.0 ? kStep : 0.0;
       const auto* driver = car.GetComponent<Vehicle_TrafficHandler>();
       const float speed = glm::length(car.GetComponent<RigidBody>()->Velocity()) * 3.6f;
       const bool held = driver->DriveState().TorqueBySignal_val == 0;
@@ -223,6 +231,36 @@ void LivingCity() {
       }
     }
     activeMin = std::min(activeMin, active);
+    if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr && step % 500 == 0) {
+      std::cerr << "t=" << step * kStep << " active=" << active
+                << " free=" << city.pool->AvailableCars.size() << " bus=" << city.busT->Position().x
+                << "," << city.busT->Position().z << "\n";
+      for (SceneObject* car : city.pool->CarsInPool) {
+        if (!car->ActiveSelf()) {
+          continue;
+        }
+        const auto* d = car->GetComponent<Vehicle_TrafficHandler>();
+        const glm::vec3 p = car->GetTransform().Position();
+        std::cerr << "  " << car->Name() << " " << p.x << "," << p.z << " v=" << d->CurrentSpeed
+                  << " torque=" << d->DriveState().CurrentTorque
+                  << " brake=" << d->DriveState().CurrentBrakeTorque
+                  << " signal=" << d->DriveState().TorqueBySignal_val
+                  << " node=" << (d->CurrentNode ? d->CurrentNode->Object().Name() : "-")
+                  << " fwd=" << car->GetTransform().Forward().x << ","
+                  << car->GetTransform().Forward().z;
+        for (const Transform* sensor : {d->F_MidSensor, d->F_LeftSensor, d->F_RightSensor}) {
+          const auto hit = city.physics.Raycast(sensor->Position(), sensor->Forward(),
+                                                d->SensorLength, TrafficLayers::kRayMask, true);
+          std::cerr << " | "
+                    << (hit && hit->object
+                            ? hit->object->Tag() + ":" + hit->object->Name() + "<" +
+                                  (hit->object->Parent() ? hit->object->Parent()->Name()
+                                                         : std::string("-"))
+                            : std::string("none"));
+        }
+        std::cerr << "\n";
+      }
+    }
     if ((step + 1) % 3000 == 0) {
       if (samples > 0) {
         movingMin = std::min(movingMin, static_cast<double>(moving) / samples);
@@ -247,6 +285,8 @@ void LivingCity() {
   std::cout << "step_ms_p99 " << Percentile(costs, 0.99) << "\n";
   std::cout << "active_cars_min " << activeMin << "\n";
   std::cout << "car_hours " << carSeconds / 3600.0 << "\n";
+  std::cout << "car_hours_parked " << parkedCarSeconds / 3600.0 << "\n";
+  std::cout << "car_hours_driving " << (carSeconds - parkedCarSeconds) / 3600.0 << "\n";
 }
 
 void Cost(int cars) {

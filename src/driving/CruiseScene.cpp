@@ -152,9 +152,10 @@ SceneBuild CruiseScene::Build(Scene& scene, std::filesystem::path contentDir, st
   cameras.orbitCam->SetActive(false);
   co_yield 0.8f;
 
-  // The highway's traffic round the bus, as many cars as a drive in this weather has.
+  // The highway's traffic round the bus, as many cars as a drive in this weather has; the bus
+  // refills it at the spawn triggers it drives into.
   SceneObject& pool = TrafficScene::Attach(scene, world, seed);
-  TrafficScene::StartAround(pool, bus.GetTransform(), LevelInitializer::TrafficForWeather(weather));
+  TrafficScene::Start(pool, bus.GetTransform(), LevelInitializer::TrafficForWeather(weather), 0);
 }
 
 } // namespace citybus

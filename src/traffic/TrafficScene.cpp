@@ -9,6 +9,7 @@
 #include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
+#include "traffic/TrafficStartPoints.h"
 #include "traffic/TrafficVehicleTemplates.h"
 #include "world/WorldInfo.h"
 
@@ -54,6 +55,16 @@ void PlaceOvertakers(SceneObject& group, const WorldInfo& info, const Transform*
   }
 }
 
+// The world the pool stands in: the nearest of its parents with a WorldInfo.
+const WorldInfo* WorldOf(SceneObject& poolObject) {
+  for (SceneObject* at = &poolObject; at != nullptr; at = at->Parent()) {
+    if (const WorldInfo* info = at->GetComponent<WorldInfo>()) {
+      return info;
+    }
+  }
+  return nullptr;
+}
+
 } // namespace
 
 void TrafficScene::ReadyTriggers(SceneObject& worldRoot) {
@@ -93,12 +104,9 @@ SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uin
 void TrafficScene::Wire(Scene& scene, SceneObject& worldRoot, std::uint32_t seed,
                         LevelInitializer& setup, GamePlay& game) {
   SceneObject& poolObject = Attach(scene, worldRoot, seed);
-  TrafficPool* pool = poolObject.GetComponent<TrafficPool>();
   setup.Pool = &poolObject;
-  setup.LatStart = [pool](Transform& player, int trafficInPool, int level) {
-    pool->Player = &player;
-    pool->TrafficInPool = trafficInPool;
-    pool->LatStart(level);
+  setup.LatStart = [&poolObject](Transform& player, int trafficInPool, int level) {
+    Start(poolObject, player, trafficInPool, level);
   };
   game.setSpawnsOnTrigger = [](int spawns) {
     if (TrafficPool::Instance != nullptr) {
@@ -107,15 +115,34 @@ void TrafficScene::Wire(Scene& scene, SceneObject& worldRoot, std::uint32_t seed
   };
 }
 
-void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int cars) {
+void TrafficScene::Start(SceneObject& poolObject, Transform& player, int cars, int level) {
   TrafficPool* pool = poolObject.GetComponent<TrafficPool>();
   if (pool == nullptr) {
     return;
   }
   poolObject.SetActive(true);
-  pool->Player = &viewer;
+  const WorldInfo* info = WorldOf(poolObject);
+  if (info != nullptr && !info->trafficSpawns.empty()) {
+    std::vector<glm::vec3> positions;
+    for (const Transform* point : info->trafficSpawns) {
+      positions.push_back(point->Position());
+    }
+    pool->PickDrop_TrafficSpawns.clear();
+    for (int index :
+         TrafficStartPoints::Around(positions, player.Position(), player.Forward(), cars)) {
+      pool->PickDrop_TrafficSpawns.push_back(info->trafficSpawns[static_cast<std::size_t>(index)]);
+    }
+  }
+  pool->Player = &player;
   pool->TrafficInPool = cars;
-  pool->LatStart(0);
+  pool->LatStart(level);
+}
+
+void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int cars) {
+  if (poolObject.GetComponent<TrafficPool>() == nullptr) {
+    return;
+  }
+  Start(poolObject, viewer, cars, 0);
   poolObject.AddComponent<TrafficAroundViewer>().viewer = &viewer;
 }
 

@@ -25,6 +25,9 @@ public:
   // the pool's spawn limit.
   static void Wire(Scene& scene, SceneObject& worldRoot, std::uint32_t seed,
                    LevelInitializer& setup, GamePlay& game);
+  // Activates the pool and builds it with `cars` cars round `player`: the first cars go to the
+  // world's spawn points nearest it (TrafficStartPoints), then the pool's own build.
+  static void Start(SceneObject& pool, Transform& player, int cars, int level);
   // A world seen without a bus: the pool starts round `viewer` with `cars` cars and is fed at
   // the spawn triggers near it.
   static void StartAround(SceneObject& pool, Transform& viewer, int cars);

@@ -1,6 +1,7 @@
 #include "traffic/TrafficTuning.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace citybus {
 
@@ -24,6 +25,14 @@ const std::array<TrafficTuning, TrafficTuning::kCarKinds>& Cars() {
 }
 
 } // namespace
+
+float TrafficTuning::SideAim(float side, float length) const {
+  if (length <= 0.0f) {
+    return sensorAim;
+  }
+  const float room = std::clamp((kSideRayReach - side) / length, 0.0f, 1.0f);
+  return std::min(sensorAim, glm::degrees(std::asin(room)));
+}
 
 const TrafficTuning& TrafficTuning::Car(int kind) {
   return Cars()[static_cast<std::size_t>(std::clamp(kind, 0, kCarKinds - 1))];

@@ -22,8 +22,15 @@ struct TrafficTuning {
   int MaxSteerAngle = 30;
   float SensorLength = 12.0f;
   float sensorHeight = 0.6f; // above the road
-  float sensorAim = 7.0f;    // the side rays turn outward by this much
+  float sensorAim = 7.0f;    // the side rays turn outward by at most this much
   int MaxTorque = 800;
+
+  // How far from a vehicle's middle line its side rays may reach: inside its own lane, so two
+  // vehicles meeting in the lanes either side of the centre line never see and hold each other.
+  static constexpr float kSideRayReach = 1.5f;
+  // The outward aim of a side ray starting `side` metres from the middle line and `length` long:
+  // `sensorAim`, or less where that would take the ray's end past kSideRayReach.
+  float SideAim(float side, float length) const;
 
   static const TrafficTuning& Car(int kind);
   static constexpr int kCarKinds = 5; // hatchback, saloon, taxi, van, small lorry

@@ -114,8 +114,9 @@ void BuildCar(SceneObject& root, int kind, std::uint32_t variant, bool highway) 
   driver.SensorLength = highway ? t.SensorLength * kHighwaySight : t.SensorLength;
   const float side = s.x / 2.0f - 0.1f;
   driver.F_MidSensor = &Sensor(root, "F_MidSensor", t, s, 0.0f, 0.0f);
-  driver.F_LeftSensor = &Sensor(root, "F_LeftSensor", t, s, -side, -t.sensorAim);
-  driver.F_RightSensor = &Sensor(root, "F_RightSensor", t, s, side, t.sensorAim);
+  const float aim = t.SideAim(side, driver.SensorLength);
+  driver.F_LeftSensor = &Sensor(root, "F_LeftSensor", t, s, -side, -aim);
+  driver.F_RightSensor = &Sensor(root, "F_RightSensor", t, s, side, aim);
   driver.enginesound = c.look.engine;
   driver.brakeLights = c.look.brakeLights;
   driver.BodyCollider = c.collider;
@@ -165,8 +166,9 @@ SceneObject& TrafficVehicleTemplates::Bike(SceneObject& parent, Transform& spawn
   // A light bike spins its wheels on a car's torque; this pulls it to its 30 km/h briskly.
   bike.MaxTorque = kBikeTorque;
   bike.FrontMiddleSensor = &Sensor(root, "FrontMiddleSensor", t, s, 0.0f, 0.0f);
-  bike.FrontLeftSensor = &Sensor(root, "FrontLeftSensor", t, s, -0.2f, -t.sensorAim);
-  bike.FrontRightSensor = &Sensor(root, "FrontRightSensor", t, s, 0.2f, t.sensorAim);
+  const float aim = t.SideAim(0.2f, bike.SensorLength);
+  bike.FrontLeftSensor = &Sensor(root, "FrontLeftSensor", t, s, -0.2f, -aim);
+  bike.FrontRightSensor = &Sensor(root, "FrontRightSensor", t, s, 0.2f, aim);
   bike.BackLights = {c.look.brakeLights};
   return root;
 }

@@ -608,6 +608,19 @@ void CityPlan::PlaceStreetFurniture(std::uint32_t seed) {
   }
 }
 
+const SignalJunctionPlan* CityPlan::MiddleJunction(SignalControl control) const {
+  const SignalJunctionPlan* nearest = nullptr;
+  for (const SignalJunctionPlan& s : signals_) {
+    const float d = glm::length(grid_.Junctions()[static_cast<std::size_t>(s.junction)].centre);
+    if (s.control == control &&
+        (nearest == nullptr ||
+         d < glm::length(grid_.Junctions()[static_cast<std::size_t>(nearest->junction)].centre))) {
+      nearest = &s;
+    }
+  }
+  return nearest;
+}
+
 void CityPlan::PlaceViewpoints() {
   auto add = [this](std::string name, glm::vec3 eye, glm::vec3 target) {
     viewpoints_.push_back({std::move(name), eye, target});
@@ -624,6 +637,13 @@ void CityPlan::PlaceViewpoints() {
     const Junction& j = grid_.Junctions()[static_cast<std::size_t>(nearest->junction)];
     const glm::vec3 c{j.centre.x, 0.0f, j.centre.y};
     add("junction", c + glm::vec3(-52.0f, 9.0f, -6.0f), c + glm::vec3(0, 1.0f, 0));
+  }
+  if (const SignalJunctionPlan* crossroads = MiddleJunction(SignalControl::Crossroads)) {
+    // High over one arm of the crossroads nearest the middle: the queue at its stop line below,
+    // the cross street's flow through the junction beyond.
+    const Junction& j = grid_.Junctions()[static_cast<std::size_t>(crossroads->junction)];
+    const glm::vec3 c{j.centre.x, 0.0f, j.centre.y};
+    add("crossroads", c + glm::vec3(-50.0f, 14.0f, -9.0f), c + glm::vec3(0.0f, 0.0f, 2.0f));
   }
   if (!stations_.empty()) {
     // The station nearest the middle of the city, from across its street.

@@ -122,6 +122,8 @@ public:
 private:
   [[noreturn]] void Fail(const std::string& pointer, const std::string& problem) const;
   void BuildLanes();
+  // The signalised junction of this kind nearest the middle of the city (none: nullptr).
+  const SignalJunctionPlan* MiddleJunction(SignalControl control) const;
   void LinkJunction(const Junction& junction);
   void CheckLanes() const;
   void PlaceStations();

@@ -13,6 +13,7 @@
 #include "platform/ui/UiSystem.h"
 #include "traffic/SpawnLinkedList.h"
 #include "traffic/TrafficPool.h"
+#include "traffic/TrafficStartPoints.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,20 @@ TEST_F(TrafficDriveTest, TheDriveBuildsItsPoolRoundTheBusAndASpawnTriggerFillsIt
   EXPECT_EQ(pool->Player, &bus->GetTransform());
   EXPECT_EQ(pool->NoOfSpawnsOnTrigger, 18);
   EXPECT_TRUE(pool->InvariantHolds());
+  // The drive starts among traffic: every car on the road near the bus, none on top of it and
+  // none in its lane ahead.
+  EXPECT_TRUE(pool->AvailableCars.empty());
   for (SceneObject* car : pool->CarsInPool) {
     EXPECT_EQ(car->Tag(), "TrafficVehicle");
-    if (car->ActiveSelf()) {
-      EXPECT_LE(glm::distance(car->GetTransform().Position(), bus->GetTransform().Position()),
-                120.0f);
-    }
+    EXPECT_TRUE(car->ActiveSelf());
+    const float d = glm::distance(car->GetTransform().Position(), bus->GetTransform().Position());
+    EXPECT_LE(d, static_cast<float>(pool->MaximumDistanceAtStart));
+    EXPECT_GE(d, TrafficStartPoints::kClearance - 1.0f);
+    const glm::vec3 offset = car->GetTransform().Position() - bus->GetTransform().Position();
+    const glm::vec3 ahead = bus->GetTransform().Forward();
+    const float along = glm::dot(offset, ahead);
+    EXPECT_FALSE(along > 0.0f &&
+                 glm::length(offset - ahead * along) < TrafficStartPoints::kLaneAhead - 0.5f);
   }
   // Free every car, then drive the bus into a spawn trigger along its forward axis.
   for (SceneObject* car : pool->CarsInPool) {

@@ -123,6 +123,30 @@ TEST(CityPlanTest, SpawnTriggersListPointsSixtyToAHundredAndFiftyMetresAhead) {
   }
 }
 
+TEST(CityPlanTest, TheCrossroadsViewLooksDownOneArmOfTheMiddleCrossroads) {
+  const CityPlan& city = City();
+  const auto view = std::find_if(city.Viewpoints().begin(), city.Viewpoints().end(),
+                                 [](const Viewpoint& v) { return v.name == "crossroads"; });
+  ASSERT_NE(view, city.Viewpoints().end());
+  const SignalJunctionPlan* nearest = nullptr;
+  float nearestMiddle = 1e9f;
+  for (const SignalJunctionPlan& s : city.SignalJunctions()) {
+    const float middle =
+        glm::length(city.Grid().Junctions()[static_cast<std::size_t>(s.junction)].centre);
+    if (s.control == SignalControl::Crossroads && middle < nearestMiddle) {
+      nearest = &s;
+      nearestMiddle = middle;
+    }
+  }
+  ASSERT_NE(nearest, nullptr);
+  const glm::vec2 c = city.Grid().Junctions()[static_cast<std::size_t>(nearest->junction)].centre;
+  // It looks at that junction from above the street running into it.
+  EXPECT_LT(glm::distance(glm::vec2(view->target.x, view->target.z), c), 10.0f);
+  EXPECT_GT(view->eye.y, 8.0f);
+  EXPECT_LT(std::abs(view->eye.z - c.y), 10.0f);
+  EXPECT_GT(glm::distance(glm::vec2(view->eye.x, view->eye.z), c), 30.0f);
+}
+
 TEST(CityPlanTest, SignalisedJunctionsHaveAnApproachPerArmWithTriggersFacingTheTraffic) {
   const CityPlan& city = City();
   ASSERT_GE(city.SignalJunctions().size(), 9u);

@@ -187,7 +187,7 @@ TEST(WorldBuildTest, TunnelEventAndStreetDataAreThere) {
     EXPECT_EQ(street->speedLimit, sign->speedLimit);
   }
   EXPECT_GT(info->lights.lamps.size(), 100u);
-  for (const char* view : {"junction", "station", "tunnel"}) {
+  for (const char* view : {"junction", "crossroads", "station", "tunnel"}) {
     EXPECT_NE(info->FindViewpoint(view), nullptr) << view;
   }
 }
