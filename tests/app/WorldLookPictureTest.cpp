@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderWorld.h"
+#include "support/CityLookShots.h"
 #include "support/Picture.h"
 #include "support/ProgramRun.h"
 #include "world/WorldInfo.h"
@@ -92,25 +93,7 @@ public:
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
       return;
     }
-    testing::TempDir dir;
-    const auto script = dir.Path() / "junction.txt";
-    for (const char* look : {"day", "night", "snow"}) {
-      const std::string file = (dir.Path() / (std::string(look) + ".png")).string();
-      testing::WriteFile(script, "wait 1\nview junction\nframes 3\nscreenshot " + file +
-                                     "\nframes 2\nquit\n");
-      testing::ProgramOptions options;
-      options.wrapper = "xvfb-run";
-      options.xvfbScreen = "1280x720x24";
-      // One cache for the three runs: the first bakes, the others load.
-      options.environment = {{"ASAN_OPTIONS", "detect_leaks=0"},
-                             {"XDG_CACHE_HOME", (dir.Path() / "cache").string()}};
-      const testing::ProgramResult run =
-          testing::RunProgram({"--data-dir", dir.Path().string(), "--scene", "City", "--weather",
-                               look, "--fixed-dt", "0.1", "--script", script.string()},
-                              options);
-      Logs()[look] = run.err;
-      Pictures().emplace(look, Picture::Load(file));
-    }
+    testing::ShootCityLooks("junction", Pictures(), Logs());
   }
   void SetUp() override {
     if (Pictures().empty()) {
