@@ -90,17 +90,13 @@ public:
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
       return;
     }
-    testing::ShootCityLooks("tunnel_mouth", Pictures(), Logs());
+    Shots().Take("tunnel_mouth");
   }
   void SetUp() override {
-    if (Pictures().empty()) {
+    if (Shots().pictures.empty()) {
       GTEST_SKIP() << "xvfb-run is not installed";
     }
-    for (const char* look : {"day", "night", "snow"}) {
-      ASSERT_TRUE(Pictures().at(look).Loaded()) << look << " was not drawn:\n" << Logs()[look];
-      ASSERT_EQ(Pictures().at(look).width, kScreen.x);
-      ASSERT_EQ(Pictures().at(look).height, kScreen.y);
-    }
+    ASSERT_TRUE(Shots().AllDrawn(kScreen.x, kScreen.y));
     ASSERT_GE(Layout().strips.size(), 2u) << "the tunnel has its strips";
   }
   // The brightness of the few pixels round where a road point shows.
@@ -110,7 +106,7 @@ public:
       ADD_FAILURE() << world.x << ", " << world.z << " is off the picture";
       return 0.0f;
     }
-    return Brightness(Pictures().at(look).Around(at.x, at.y, 2));
+    return Brightness(Shots().pictures.at(look).Around(at.x, at.y, 2));
   }
   static const TunnelLayout& Layout() {
     static const TunnelLayout layout;
@@ -118,13 +114,9 @@ public:
   }
 
 private:
-  static std::map<std::string, Picture>& Pictures() {
-    static std::map<std::string, Picture> pictures;
-    return pictures;
-  }
-  static std::map<std::string, std::string>& Logs() {
-    static std::map<std::string, std::string> logs;
-    return logs;
+  static testing::CityLookShots& Shots() {
+    static testing::CityLookShots shots;
+    return shots;
   }
 };
 

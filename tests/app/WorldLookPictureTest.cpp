@@ -93,32 +93,24 @@ public:
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) {
       return;
     }
-    testing::ShootCityLooks("junction", Pictures(), Logs());
+    Shots().Take("junction");
   }
   void SetUp() override {
-    if (Pictures().empty()) {
+    if (Shots().pictures.empty()) {
       GTEST_SKIP() << "xvfb-run is not installed";
     }
-    for (const char* look : {"day", "night", "snow"}) {
-      ASSERT_TRUE(Pictures().at(look).Loaded()) << look << " was not drawn:\n" << Logs()[look];
-      ASSERT_EQ(Pictures().at(look).width, kScreen.x);
-      ASSERT_EQ(Pictures().at(look).height, kScreen.y);
-    }
+    ASSERT_TRUE(Shots().AllDrawn(kScreen.x, kScreen.y));
   }
-  static const Picture& Get(const char* look) { return Pictures().at(look); }
+  static const Picture& Get(const char* look) { return Shots().pictures.at(look); }
   static const CityLayout& Layout() {
     static const CityLayout layout;
     return layout;
   }
 
 private:
-  static std::map<std::string, Picture>& Pictures() {
-    static std::map<std::string, Picture> pictures;
-    return pictures;
-  }
-  static std::map<std::string, std::string>& Logs() {
-    static std::map<std::string, std::string> logs;
-    return logs;
+  static testing::CityLookShots& Shots() {
+    static testing::CityLookShots shots;
+    return shots;
   }
 };
 

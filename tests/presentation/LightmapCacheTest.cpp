@@ -1,7 +1,7 @@
 #include "presentation/LightmapCache.h"
 
 #include "presentation/LightBaker.h"
-
+#include "presentation/SmallBakeInput.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 
@@ -17,22 +17,6 @@ namespace {
 
 using testing::LogCapture;
 using testing::TempDir;
-
-LightBakeInput SmallInput() {
-  LightBakeInput input;
-  input.resolution = 16;
-  BakeSurface ground;
-  ground.positions = {{0, 0, 0}, {0, 0, 16}, {16, 0, 16}, {16, 0, 0}};
-  ground.normals.assign(4, {0, 1, 0});
-  ground.lightmapUvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  ground.indices = {0, 1, 2, 0, 2, 3};
-  input.surfaces = {ground};
-  input.boxes = {{{4, 0, 4}, {8, 10, 8}}};
-  input.lamps = {BakeLamp{{10, 5, 10}}};
-  input.looks[1].lamps = true;
-  input.looks[1].range = 4.0f;
-  return input;
-}
 
 // Sets an environment variable for the life of the test and puts the old value back.
 class ScopedEnv {
@@ -58,9 +42,9 @@ private:
 };
 
 TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
-  const LightBakeInput base = SmallInput();
+  const LightBakeInput base = testing::SmallBakeInput();
   const std::uint64_t key = LightmapCache::Key(base);
-  EXPECT_EQ(LightmapCache::Key(SmallInput()), key);
+  EXPECT_EQ(LightmapCache::Key(testing::SmallBakeInput()), key);
   const struct {
     const char* what;
     void (*change)(LightBakeInput&);
@@ -83,7 +67,7 @@ TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
       {"covered lamps by day", [](LightBakeInput& i) { i.looks[0].coveredLamps = 0.05f; }},
   };
   for (const auto& c : cases) {
-    LightBakeInput changed = SmallInput();
+    LightBakeInput changed = testing::SmallBakeInput();
     c.change(changed);
     EXPECT_NE(LightmapCache::Key(changed), key) << c.what;
   }
@@ -93,7 +77,7 @@ TEST(LightmapCacheTest, TheKeyFollowsEveryInputValue) {
 TEST(LightmapCacheTest, TheFirstFetchBakesAndStoresAndTheSecondOnlyReads) {
   TempDir dir;
   const LightmapCache cache(dir.Path() / "citybus");
-  const LightBakeInput input = SmallInput();
+  const LightBakeInput input = testing::SmallBakeInput();
   const LightmapCache::Fetched first = cache.Fetch(input);
   EXPECT_TRUE(first.baked);
   EXPECT_TRUE(std::filesystem::is_regular_file(dir.Path() / "citybus" /
@@ -118,8 +102,8 @@ TEST(LightmapCacheTest, WithoutACacheOrWithOneThatCannotBeWrittenEveryFetchBakes
        {std::optional<std::filesystem::path>(),
         std::optional(dir.Path() / "blocker" / "citybus")}) {
     const LightmapCache cache(folder);
-    const LightmapCache::Fetched first = cache.Fetch(SmallInput());
-    const LightmapCache::Fetched second = cache.Fetch(SmallInput());
+    const LightmapCache::Fetched first = cache.Fetch(testing::SmallBakeInput());
+    const LightmapCache::Fetched second = cache.Fetch(testing::SmallBakeInput());
     EXPECT_TRUE(first.baked);
     EXPECT_TRUE(second.baked);
     EXPECT_EQ(second.lightmaps.looks[1][0].Bytes(), first.lightmaps.looks[1][0].Bytes());
@@ -130,7 +114,7 @@ TEST(LightmapCacheTest, WithoutACacheOrWithOneThatCannotBeWrittenEveryFetchBakes
 TEST(LightmapCacheTest, ADamagedFileIsBakedAgainAndReplaced) {
   TempDir dir;
   const LightmapCache cache(dir.Path());
-  const LightBakeInput input = SmallInput();
+  const LightBakeInput input = testing::SmallBakeInput();
   const std::filesystem::path file =
       dir.Path() / LightmapCache::FileName(LightmapCache::Key(input));
   const LightmapCache::Fetched good = cache.Fetch(input);
@@ -150,7 +134,7 @@ TEST(LightmapCacheTest, ADamagedFileIsBakedAgainAndReplaced) {
 TEST(LightmapCacheTest, EachLookIsReadAloneWithTheTexelsOfTheWholeBake) {
   TempDir dir;
   const LightmapCache cache(dir.Path());
-  LightBakeInput input = SmallInput();
+  LightBakeInput input = testing::SmallBakeInput();
   input.lightmapCount = 2;
   BakeSurface second = input.surfaces[0];
   second.lightmap = 1;
@@ -182,7 +166,7 @@ TEST(LightmapCacheTest, EachLookIsReadAloneWithTheTexelsOfTheWholeBake) {
 TEST(LightmapCacheTest, ALookWithAChangedTexelIsRefusedAndTheOthersStillRead) {
   TempDir dir;
   const LightmapCache cache(dir.Path());
-  const LightBakeInput input = SmallInput();
+  const LightBakeInput input = testing::SmallBakeInput();
   const std::uint64_t key = LightmapCache::Key(input);
   const LightmapCache::Fetched good = cache.Fetch(input);
   const std::filesystem::path file = dir.Path() / LightmapCache::FileName(key);

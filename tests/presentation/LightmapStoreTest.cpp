@@ -1,5 +1,6 @@
 #include "presentation/LightmapStore.h"
 
+#include "presentation/SmallBakeInput.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 
@@ -13,22 +14,6 @@ namespace {
 
 using testing::LogCapture;
 using testing::TempDir;
-
-LightBakeInput SmallInput() {
-  LightBakeInput input;
-  input.resolution = 16;
-  BakeSurface ground;
-  ground.positions = {{0, 0, 0}, {0, 0, 16}, {16, 0, 16}, {16, 0, 0}};
-  ground.normals.assign(4, {0, 1, 0});
-  ground.lightmapUvs = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
-  ground.indices = {0, 1, 2, 0, 2, 3};
-  input.surfaces = {ground};
-  input.boxes = {{{4, 0, 4}, {8, 10, 8}}};
-  input.lamps = {BakeLamp{{10, 5, 10}}};
-  input.looks[1].lamps = true;
-  input.looks[1].range = 4.0f;
-  return input;
-}
 
 // A world's bake stored in a cache folder, and a store over it whose rebakes are counted.
 class LightmapStoreTest : public ::testing::Test {
@@ -49,7 +34,7 @@ protected:
   }
 
   TempDir dir;
-  const LightBakeInput input = SmallInput();
+  const LightBakeInput input = testing::SmallBakeInput();
   const std::uint64_t key = LightmapCache::Key(input);
   const BakedLightmaps baked = LightBaker::Bake(input);
   int rebakes = 0;
@@ -124,7 +109,7 @@ TEST_F(LightmapStoreTest, WithNothingToBakeFromALookComesUpEmptyAndSaysSo) {
   EXPECT_TRUE(log.Reported("nothing to bake them from"));
   // A world that no longer bakes (here: no lightmap at all) is reported, not thrown.
   LightmapStore broken(LightmapCache(dir.Path()), key, 1, 16, [] {
-    LightBakeInput none = SmallInput();
+    LightBakeInput none = testing::SmallBakeInput();
     none.lightmapCount = 0;
     return none;
   });
