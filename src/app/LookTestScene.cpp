@@ -53,7 +53,7 @@ void Flat(Scene& scene, SceneObject& parent, const std::string& name, glm::vec4 
 }
 
 struct Materials {
-  std::shared_ptr<Material> road = Paint("road", {0.55f, 0.55f, 0.57f}, 0.08f);
+  std::shared_ptr<Material> road = Paint("road", {0.9f, 0.9f, 0.92f}, 0.08f);
   std::shared_ptr<Material> paint = Paint("lane_marking", {0.92f, 0.92f, 0.88f}, 0.1f);
   std::shared_ptr<Material> pavement = Paint("pavement", {0.66f, 0.64f, 0.6f});
   std::shared_ptr<Material> kerb = Paint("kerb", {0.78f, 0.77f, 0.74f});
@@ -70,8 +70,8 @@ struct Materials {
 
 void BuildStreets(Scene& scene, SceneObject& world, const Materials& m) {
   m.road->texture = ProceduralTextures::Asphalt(256, 3);
-  m.pavement->texture = ProceduralTextures::Asphalt(128, 9);
-  m.pavement->baseColour = glm::vec4(1.4f, 1.35f, 1.3f, 1.0f);
+  m.pavement->texture = ProceduralTextures::Paving(128, 9);
+  m.pavement->baseColour = glm::vec4(0.96f, 0.95f, 0.92f, 1.0f);
   SceneObject& streets = scene.CreateObject("Streets", &world);
   Flat(scene, streets, "MainRoad", {-kExtent, -kMainHalf, kExtent, kMainHalf}, 0.0f, m.road, 6.0f);
   Flat(scene, streets, "SideRoadSouth", {-kSideHalf, -kExtent, kSideHalf, -kMainHalf}, 0.0f, m.road,

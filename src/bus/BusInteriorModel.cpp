@@ -222,7 +222,7 @@ Transform* Speedometer(SceneObject& interior, const BusLayout& l, int dialMax) {
       glm::quatLookAtLH(glm::normalize(l.driverEye - at), glm::vec3(0.0f, 1.0f, 0.0f));
   auto face = BusParts::Surface({1.0f, 1.0f, 1.0f}, 0.2f);
   face->texture = std::make_shared<Texture>(BusTextures::SpeedoDial(dialMax), TextureWrap::Clamp);
-  face->emissive = {0.25f, 0.25f, 0.25f};
+  face->emissive = {0.5f, 0.5f, 0.5f};
   face->emissiveMap = face->texture;
   BusParts::Draw(BusParts::Child(dial, "Face"),
                  BusMeshes::Panel({0.0f, 0.0f, 0.0f}, {-0.085f, 0.0f, 0.0f}, {0.0f, 0.085f, 0.0f}),

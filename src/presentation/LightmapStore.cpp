@@ -23,6 +23,7 @@ std::vector<std::shared_ptr<Texture>> LightmapStore::Textures(std::vector<Bitmap
   for (Bitmap& image : images) {
     auto texture = std::make_shared<Texture>(std::move(image), TextureWrap::Clamp, true);
     texture->DropPixelsOnceUploaded();
+    texture->HoldsData();
     textures.push_back(std::move(texture));
   }
   return textures;

@@ -37,10 +37,10 @@ std::shared_ptr<Material> LookMaterials::Make(const Material& base, const Surfac
                                               const WindowGrid* windows) {
   auto material = std::make_shared<Material>(base);
   glm::vec3 colour = surface.colour.value_or(glm::vec3(base.baseColour)) * surface.tint;
-  if (lightmapped) {
-    colour *= look.bake.range;
-  }
   material->baseColour = glm::vec4(colour, base.baseColour.a);
+  if (lightmapped) {
+    material->lightmapScale = look.bake.range;
+  }
   if (surface.texture) {
     material->texture = *surface.texture == "none" ? nullptr : Named(*surface.texture);
   }

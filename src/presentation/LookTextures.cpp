@@ -89,7 +89,7 @@ std::shared_ptr<Texture> LookTextures::WetAsphalt(int size, std::uint64_t seed) 
       const float puddle = std::clamp((Blobs(seed, x, y, size) - 0.55f) * 6.0f, 0.0f, 1.0f);
       const glm::vec3 c = ToVec(image.At(x, y));
       // Wet stone is darker; standing water darker still and a little blue from the sky.
-      const glm::vec3 wet = glm::mix(c * 0.7f, glm::vec3(0.12f, 0.13f, 0.16f), puddle * 0.8f);
+      const glm::vec3 wet = glm::mix(c * 0.85f, glm::vec3(0.12f, 0.13f, 0.16f), puddle * 0.8f);
       image.Set(x, y, Rgb(wet));
     }
   }

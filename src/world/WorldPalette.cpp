@@ -53,13 +53,13 @@ void WorldPalette::Add(const std::string& name, SurfaceKind kind, glm::vec3 colo
 
 WorldPalette::WorldPalette(std::uint32_t seed) {
   const std::uint64_t s = seed;
-  Add("asphalt", SurfaceKind::Road, {0.34f, 0.34f, 0.36f});
+  Add("asphalt", SurfaceKind::Road, {0.9f, 0.9f, 0.92f});
   MaterialOf("asphalt")->texture = ProceduralTextures::Asphalt(256, s + 1);
   MaterialOf("asphalt")->specular = 0.05f;
   AddPalette("markings", SurfaceKind::LaneMarking,
              {{"paint", {235, 235, 224, 255}}, {"paint_yellow", {242, 199, 38, 255}}});
-  Add("paving", SurfaceKind::Pavement, {0.72f, 0.70f, 0.66f});
-  MaterialOf("paving")->texture = ProceduralTextures::Asphalt(128, s + 2);
+  Add("paving", SurfaceKind::Pavement, {0.96f, 0.95f, 0.92f});
+  MaterialOf("paving")->texture = ProceduralTextures::Paving(128, s + 2);
   Alias("plaza", "paving");
   Add("kerbstone", SurfaceKind::Kerb, {0.80f, 0.80f, 0.78f});
   for (int i = 0; i < kFacades; ++i) {

@@ -133,11 +133,21 @@ TEST_F(TunnelLookPictureTest, ByDayAndInSnowTheRoadUnderTheRoofIsDarkerThanTheSt
   }
 }
 
+TEST_F(TunnelLookPictureTest, ByDayTheRoadInTheTubeShowsItsSurface) {
+  // The tube is darker than the street, but a driver still sees the road in it.
+  for (const char* look : {"day", "snow"}) {
+    EXPECT_GT(RoadAt(look, Layout().BetweenStrips()), 25.0f) << look;
+    EXPECT_GT(RoadAt(look, Layout().UnderFirstStrip()), 30.0f) << look;
+  }
+}
+
 TEST_F(TunnelLookPictureTest, AtNightTheStripsLightTheRoadUnderThem) {
   const float under = RoadAt("night", Layout().UnderFirstStrip());
   const float between = RoadAt("night", Layout().BetweenStrips());
   const float outside = RoadAt("night", Layout().Outside());
-  EXPECT_GT(under, RoadAt("day", Layout().UnderFirstStrip()) * 3.0f) << "brighter than by day";
+  // By day the tube is darker than the street (above); at night its strips light it far
+  // brighter than the street.
+  EXPECT_GT(under, outside * 2.0f) << "far brighter than the dark street before the tube";
   EXPECT_GT(under, between * 1.5f) << "a pool under each strip";
   EXPECT_GT(under, outside) << "the tube is lit brighter than the dark street before it";
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace citybus {
 namespace {
@@ -168,6 +169,29 @@ TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetween
   EXPECT_GE(brighter * 2, pools) << brighter << " of " << pools << " pools stand out";
   EXPECT_GT(nightRatio, dayRatio * 1.3f)
       << "night " << nightRatio / pools << ", day " << dayRatio / pools;
+}
+
+// Brightness of the darkest `share` of the picture's rows from y0 down, sampled every 4 pixels.
+float DarkestShare(const Picture& p, int y0, float share) {
+  std::vector<float> values;
+  for (int y = y0; y < p.height; y += 4) {
+    for (int x = 0; x < p.width; x += 4) {
+      values.push_back(Brightness(p.At(x, y)));
+    }
+  }
+  const auto at = values.begin() + static_cast<std::ptrdiff_t>(share * values.size());
+  std::nth_element(values.begin(), at, values.end());
+  return *at;
+}
+
+TEST_F(WorldLookPictureTest, ByDayTheStreetsShadeShowsTheAsphaltNotBlack) {
+  // The street below the viewpoint lies in the buildings' shade: road, paving and the cars'
+  // shadows. Its darkest tenth is still a grey with its grain, not black.
+  EXPECT_GT(DarkestShare(Get("day"), kScreen.y / 2, 0.1f), 30.0f);
+  EXPECT_GT(DarkestShare(Get("snow"), kScreen.y / 2, 0.1f), 30.0f);
+  // Night is allowed its dark corners.
+  EXPECT_LT(DarkestShare(Get("night"), kScreen.y / 2, 0.1f),
+            DarkestShare(Get("day"), kScreen.y / 2, 0.1f) * 0.7f);
 }
 
 TEST_F(WorldLookPictureTest, SnowLiesWhiteOnTheGround) {

@@ -125,11 +125,13 @@ TEST_F(LookMaterialsTest, EachLookMakesItsOwnMaterialOnceAndADayThatChangesNothi
   EXPECT_EQ(night->name, "road/night");
   ASSERT_TRUE(night->texture);
   EXPECT_FLOAT_EQ(night->specular, 0.9f);
-  // Tinted to half, and four times brighter for a lightmap that stores light divided by four.
-  EXPECT_FLOAT_EQ(night->baseColour.r, 0.6f * 0.5f * 4.0f);
+  // Tinted to half, and lit four times brighter for a lightmap that stores light divided by four.
+  EXPECT_FLOAT_EQ(night->baseColour.r, 0.6f * 0.5f);
+  EXPECT_FLOAT_EQ(night->lightmapScale, 4.0f);
   const auto unlit = materials.For(road, "road", 1, false);
   EXPECT_NE(unlit, night);
   EXPECT_FLOAT_EQ(unlit->baseColour.r, 0.6f * 0.5f);
+  EXPECT_FLOAT_EQ(unlit->lightmapScale, 1.0f);
   EXPECT_EQ(materials.For(road, "road", 0, true), road);
   EXPECT_EQ(materials.For(road, "road", 5, true), road);
   const auto snowRoof = materials.For(road, "roof", 2, true);

@@ -133,7 +133,8 @@ void GpuCache::Upload(const Texture& texture, unsigned name) {
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &held);
   glBindTexture(GL_TEXTURE_2D, name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+  const GLint format = texture.HoldsColours() ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+  glTexImage2D(GL_TEXTURE_2D, 0, format, image.Width(), image.Height(), 0, GL_RGBA,
                GL_UNSIGNED_BYTE, rows.data());
   const GLint wrap = texture.Wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

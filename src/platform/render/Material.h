@@ -21,12 +21,16 @@ public:
   // uv * scale + offset: how often the texture repeats across the mesh.
   glm::vec2 textureScale{1.0f};
   glm::vec2 textureOffset{0.0f};
+  // Colours as they look on screen (sRGB); the renderer lights them in linear light.
   glm::vec3 emissive{0.0f};
   // When set, its colour multiplies the glow (a lit-window mask, say).
   std::shared_ptr<Texture> emissiveMap;
   // Blinn-Phong highlight strength and sharpness.
   float specular = 0.15f;
   float shininess = 24.0f;
+  // A lightmap that stores light divided by this (to keep bright lamp pools in 8 bits) has the
+  // surface's colour lit this much brighter.
+  float lightmapScale = 1.0f;
 };
 
 } // namespace citybus

@@ -179,4 +179,24 @@ std::shared_ptr<Texture> ProceduralTextures::Snow(int size, std::uint64_t seed) 
   return std::make_shared<Texture>(std::move(image));
 }
 
+std::shared_ptr<Texture> ProceduralTextures::Paving(int size, std::uint64_t seed) {
+  RequireSize(size);
+  constexpr int kSlabs = 4;
+  const int slab = size / kSlabs;
+  const int joint = std::max(1, size / 64);
+  const glm::u8vec4 stone(156, 153, 146, 255);
+  const glm::u8vec4 gap(96, 94, 90, 255);
+  Bitmap image(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const bool inJoint = x % slab < joint || y % slab < joint;
+      // Each slab a little lighter or darker than the next, all of them grainy.
+      const float slabShade = 0.92f + 0.14f * Hash01(seed ^ 0x51ABull, x / slab, y / slab);
+      const float grain = 0.9f + 0.2f * TiledNoise(seed, x, y, size, 8);
+      image.Set(x, y, inJoint ? Shade(gap, grain) : Shade(stone, slabShade * grain));
+    }
+  }
+  return std::make_shared<Texture>(std::move(image));
+}
+
 } // namespace citybus

@@ -43,6 +43,8 @@ public:
   static std::shared_ptr<Texture> RoadMarkings(const RoadStyle& style, std::uint64_t seed);
   static std::shared_ptr<Texture> Asphalt(int size, std::uint64_t seed);
   static std::shared_ptr<Texture> Snow(int size, std::uint64_t seed);
+  // Pale square slabs, four to a side, with darker joints between them.
+  static std::shared_ptr<Texture> Paving(int size, std::uint64_t seed);
 
   // Where window (column, floor) sits in a facade texture: x0, y0 (from the top), x1, y1 in
   // pixels, end exclusive.

@@ -4,6 +4,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/ColourSpace.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/LocalLight.h"
@@ -215,11 +216,11 @@ void Renderer::GatherLights(const RenderWorld& world) {
     }
     const float half = glm::radians(std::clamp(light->ConeAngle(), 1.0f, 179.0f) * 0.5f);
     // The rim of a cone softens over its outer fifth.
-    lights_.push_back(
-        LightData{glm::vec4(light->Position(), light->range),
-                  glm::vec4(light->colour * light->intensity, light->IsSpot() ? 1.0f : 0.0f),
-                  glm::vec4(light->Direction(), std::cos(half)),
-                  glm::vec4(std::cos(half * 0.8f), 0.0f, 0.0f, 0.0f)});
+    lights_.push_back(LightData{glm::vec4(light->Position(), light->range),
+                                glm::vec4(ColourSpace::Linear(light->colour) * light->intensity,
+                                          light->IsSpot() ? 1.0f : 0.0f),
+                                glm::vec4(light->Direction(), std::cos(half)),
+                                glm::vec4(std::cos(half * 0.8f), 0.0f, 0.0f, 0.0f)});
     lightSpheres_.push_back(glm::vec4(light->Position(), light->range));
   }
 }
@@ -262,7 +263,7 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   }
   const glm::vec3 direction = light->Direction();
   sun.toSun = -direction;
-  sun.colour = light->colour * light->intensity;
+  sun.colour = ColourSpace::Linear(light->colour) * light->intensity;
   if (!quality.shadows || !light->shadows || quality.shadowMapSize <= 0) {
     return sun;
   }
@@ -484,7 +485,7 @@ void Renderer::SetSceneUniforms(ShaderProgram& program, const RenderWorld& world
                                 const Camera& camera, const SunSetup& sun, glm::ivec2 size) {
   program.Set("uViewProjection", camera.ViewProjection(size));
   program.Set("uCameraPosition", camera.GetTransform().Position());
-  program.Set("uAmbient", world.ambientColour);
+  program.Set("uAmbient", ColourSpace::Linear(world.ambientColour));
   program.Set("uToSun", sun.toSun);
   program.Set("uSunColour", sun.colour);
   program.Set("uShadowMatrix", sun.shadowMatrix);
@@ -492,7 +493,7 @@ void Renderer::SetSceneUniforms(ShaderProgram& program, const RenderWorld& world
   program.Set("uShadowBias", sun.bias);
   program.Set("uShadowNormalOffset", sun.normalOffset);
   BindTexture(shaders::kShadowUnit, shadowMap_.DepthTexture());
-  program.Set("uFogColour", world.fog.colour);
+  program.Set("uFogColour", ColourSpace::Linear(world.fog.colour));
   program.Set("uFogRange", glm::vec2(world.fog.start, world.fog.end));
 }
 
@@ -521,9 +522,10 @@ void Renderer::SetLights(ShaderProgram& program, const DrawItem& item) {
 
 void Renderer::SetMaterial(ShaderProgram& program, const Material* material) {
   const Material& m = material != nullptr ? *material : kPlainGrey;
-  program.Set("uBaseColour", m.baseColour);
+  const glm::vec4 base = ColourSpace::Linear(m.baseColour);
+  program.Set("uBaseColour", glm::vec4(glm::vec3(base) * m.lightmapScale, base.a));
   program.Set("uTextureTransform", glm::vec4(m.textureScale, m.textureOffset));
-  program.Set("uEmissive", m.emissive);
+  program.Set("uEmissive", ColourSpace::Linear(m.emissive));
   program.Set("uSpecular", m.specular);
   program.Set("uShininess", std::max(m.shininess, 1.0f));
   if (m.texture) {
@@ -563,10 +565,10 @@ void Renderer::DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec
                        FrameStats& stats) {
   sky_.Use();
   sky_.Set("uInverseViewProjection", glm::inverse(camera.ViewProjection(size)));
-  sky_.Set("uHorizon", world.sky.horizon);
-  sky_.Set("uZenith", world.sky.zenith);
+  sky_.Set("uHorizon", ColourSpace::Linear(world.sky.horizon));
+  sky_.Set("uZenith", ColourSpace::Linear(world.sky.zenith));
   sky_.Set("uFog", world.fog.enabled ? 1 : 0);
-  sky_.Set("uFogColour", world.fog.colour);
+  sky_.Set("uFogColour", ColourSpace::Linear(world.fog.colour));
   // At the far plane, only where nothing was drawn.
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);

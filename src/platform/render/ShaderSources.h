@@ -83,6 +83,12 @@ uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 #endif
 
+// The picture is lit in linear light and shown in sRGB: the one step from one to the other.
+vec3 SrgbFromLinear(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
+
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;
@@ -178,7 +184,7 @@ void main() {
 #endif
   colour += glow;
 #endif
-  fragColour = vec4(colour, 1.0);
+  fragColour = vec4(SrgbFromLinear(colour), 1.0);
 }
 )";
 
@@ -230,6 +236,11 @@ uniform vec3 uZenith;
 uniform int uFog;
 uniform vec3 uFogColour;
 out vec4 fragColour;
+// The picture is lit in linear light and shown in sRGB: the one step from one to the other.
+vec3 SrgbFromLinear(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+}
 void main() {
   vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
   vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
@@ -239,7 +250,7 @@ void main() {
   if (uFog != 0) {
     colour = mix(uFogColour, colour, smoothstep(0.0, 0.3, up));
   }
-  fragColour = vec4(colour, 1.0);
+  fragColour = vec4(SrgbFromLinear(colour), 1.0);
 }
 )";
 

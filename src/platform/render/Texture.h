@@ -26,6 +26,11 @@ public:
   // The renderer's word that the pixels are on the GPU.
   void Uploaded();
 
+  // A texture of colours (the default) is stored as sRGB and read back as linear light; one of
+  // light or numbers (a baked lightmap) is read exactly as stored.
+  void HoldsData() { colours_ = false; }
+  bool HoldsColours() const { return colours_; }
+
   TextureWrap Wrap() const { return wrap_; }
   bool Smooth() const { return smooth_; }
   std::uint64_t Id() const { return id_; }
@@ -38,6 +43,7 @@ private:
   std::uint64_t id_;
   std::uint64_t version_ = 1;
   bool dropOnceUploaded_ = false;
+  bool colours_ = true;
 };
 
 } // namespace citybus

@@ -1,3 +1,4 @@
+#include "platform/render/ColourSpace.h"
 #include "platform/render/GlFixture.h"
 #include "platform/render/PointLight.h"
 #include "platform/render/SpotLight.h"
@@ -149,8 +150,9 @@ TEST_F(RenderPixelsTest, FogBlendsAFarObjectTowardsTheFogColour) {
 
   world.fog = Fog{true, fogColour, 10.0f, 100.0f};
   const Bitmap foggy = Frame();
-  // 80 m is 70/90 of the way into the fog.
-  const glm::vec3 expected = glm::mix(kRed, fogColour, 70.0f / 90.0f);
+  // 80 m is 70/90 of the way into the fog, in linear light.
+  const glm::vec3 expected = ColourSpace::Srgb(
+      glm::mix(ColourSpace::Linear(kRed), ColourSpace::Linear(fogColour), 70.0f / 90.0f));
   EXPECT_LT(glm::distance(ColourAt(foggy, farFace), expected), 0.08f);
   EXPECT_LT(glm::distance(ColourAt(foggy, nearFace), kRed), 0.1f);
 }
@@ -369,6 +371,7 @@ TEST_P(LightmapTest, EachRendererMultipliesInItsPartOfTheLightmap) {
   texels.Set(0, 0, {64, 64, 64, 255});
   texels.Set(1, 0, {255, 255, 255, 255});
   world.lightmaps = {std::make_shared<Texture>(texels, TextureWrap::Clamp, false)};
+  world.lightmaps[0]->HoldsData();
   world.ambientColour = {0.8f, 0.8f, 0.8f};
   const bool isStatic = GetParam();
   run.Start([&](Scene& scene) {
@@ -388,7 +391,8 @@ TEST_P(LightmapTest, EachRendererMultipliesInItsPartOfTheLightmap) {
   const float none = Brightness(ColourAt(frame, {2.0f, 1.0f, -0.5f}));
   EXPECT_NEAR(none, 0.8f, 0.03f);
   EXPECT_NEAR(bright, none, 0.03f);
-  EXPECT_NEAR(dim, none * 64.0f / 255.0f, 0.03f);
+  // The lightmap holds light: a quarter of it in linear light.
+  EXPECT_NEAR(dim, ColourSpace::Srgb(ColourSpace::Linear(none) * 64.0f / 255.0f), 0.03f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, LightmapTest, ::testing::Values(false, true),
