@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ColourSpace.h"
 #include "platform/render/RenderWorld.h"
 #include "support/CityLookShots.h"
 #include "support/Picture.h"
@@ -148,7 +149,9 @@ TEST_F(TunnelLookPictureTest, AtNightTheStripsLightTheRoadUnderThem) {
   // By day the tube is darker than the street (above); at night its strips light it far
   // brighter than the street.
   EXPECT_GT(under, outside * 2.0f) << "far brighter than the dark street before the tube";
-  EXPECT_GT(under, between * 1.5f) << "a pool under each strip";
+  // As light: the picture shows light through the sRGB curve, which narrows ratios.
+  EXPECT_GT(ColourSpace::Linear(under / 255.0f), ColourSpace::Linear(between / 255.0f) * 1.5f)
+      << "a pool under each strip: " << under << " against " << between;
   EXPECT_GT(under, outside) << "the tube is lit brighter than the dark street before it";
 }
 

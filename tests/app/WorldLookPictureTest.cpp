@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/ColourSpace.h"
 #include "platform/render/RenderWorld.h"
 #include "support/CityLookShots.h"
 #include "support/Picture.h"
@@ -34,6 +35,11 @@ constexpr std::uint32_t kSeed = 1;
 
 float Saturation(glm::vec3 c) {
   return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b});
+}
+
+// The linear light behind a brightness of the picture (0-255).
+float Light(float brightness) {
+  return ColourSpace::Linear(brightness / 255.0f);
 }
 
 float Mean(const Picture& p, int y0, int y1) {
@@ -159,7 +165,9 @@ TEST_F(WorldLookPictureTest, NightIsDarkerYetTheLampsPoolsAreBrighterThanBetween
     ++pools;
     const float lit = Brightness(Get("night").Around(pool->x, pool->y, 5));
     const float dark = Brightness(Get("night").Around(gap->x, gap->y, 5));
-    brighter += lit > dark * 1.4f + 5.0f ? 1 : 0;
+    // Compared as light (a pool holds 1.4 times the light, and a little more): the picture shows
+    // light through the sRGB curve, which narrows ratios.
+    brighter += Light(lit) > Light(dark) * 1.4f + 5.0f / 255.0f ? 1 : 0;
     // By day the same two spots are much alike: the difference at night is the lamp's.
     dayRatio += (Brightness(Get("day").Around(pool->x, pool->y, 5)) + 1.0f) /
                 (Brightness(Get("day").Around(gap->x, gap->y, 5)) + 1.0f);
