@@ -84,9 +84,14 @@ uniform vec2 uFogRange;
 #endif
 
 // The picture is lit in linear light and shown in sRGB: the one step from one to the other.
+// Three square roots follow the curve to within half a step in 255, cheaper than pow.
 vec3 SrgbFromLinear(vec3 c) {
   c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c);
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
+  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 
 #ifdef SHADOWS
@@ -237,9 +242,14 @@ uniform int uFog;
 uniform vec3 uFogColour;
 out vec4 fragColour;
 // The picture is lit in linear light and shown in sRGB: the one step from one to the other.
+// Three square roots follow the curve to within half a step in 255, cheaper than pow.
 vec3 SrgbFromLinear(vec3 c) {
   c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+  vec3 s1 = sqrt(c);
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
+  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
 }
 void main() {
   vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
