@@ -73,6 +73,8 @@ Renderer::Renderer()
       post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  handInPieces_ = name != nullptr && QualitySettings::IsSoftwareRenderer(name);
   // A real (if tiny) depth map from the start, so the shadow sampler never sees an empty one.
   shadowMap_.BeginPass(1);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -306,6 +308,7 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   glFrontFace(GL_CW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats.shadowTriangles += stats.triangles - trianglesBefore;
+  HandOver();
   return sun;
 }
 
@@ -414,8 +417,10 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
   });
   // Where the occluders' depth is already in, the lit pass draws what lies at that depth.
   glDepthFunc(DrawOccluderDepth(world, camera, size, stats) ? GL_LEQUAL : GL_LESS);
+  HandOver();
   ShaderProgram* program = nullptr;
   const Material* current = nullptr;
+  int sinceHandOver = 0;
   for (const DrawItem* item : visible_) {
     const bool newProgram = item->program != program;
     if (newProgram) {
@@ -433,6 +438,10 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     BindLightmap(*program, world, *item);
     glFrontFace(item->mirrored ? GL_CCW : GL_CW);
     Draw(*item, stats);
+    if (++sinceHandOver == kDrawsPerPiece) {
+      HandOver();
+      sinceHandOver = 0;
+    }
   }
   glFrontFace(GL_CW);
   glDepthFunc(GL_LESS);
@@ -540,6 +549,12 @@ void Renderer::BindLightmap(ShaderProgram& program, const RenderWorld& world,
     program.Set("uLightmapTransform", item.lightmapScaleOffset);
     BindTexture(shaders::kLightmapUnit,
                 cache_.Get(world.lightmaps[static_cast<std::size_t>(item.lightmapIndex)]));
+  }
+}
+
+void Renderer::HandOver() const {
+  if (handInPieces_) {
+    glFlush();
   }
 }
 

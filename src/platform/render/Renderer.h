@@ -108,6 +108,12 @@ private:
   void SetLights(ShaderProgram& program, const DrawItem& item);
   void SetMaterial(ShaderProgram& program, const Material* material);
   void BindLightmap(ShaderProgram& program, const RenderWorld& world, const DrawItem& item);
+  // A software rasteriser draws what it was given only once it is flushed, on its own threads;
+  // handed the frame in pieces (the shadow map, the occluders, every kDrawsPerPiece lit draws),
+  // those threads draw one piece while this one prepares the next, instead of all of it at the
+  // swap. A hardware driver is left to flush when it likes: a tiler would pay for every flush.
+  static constexpr int kDrawsPerPiece = 40;
+  void HandOver() const;
   void SmoothEdges(glm::ivec2 size);
   void DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size, FrameStats& stats);
   static void Draw(const DrawItem& item, FrameStats& stats);
@@ -125,6 +131,7 @@ private:
   StatsOverlay statsOverlay_;
   unsigned emptyVertexArray_ = 0;
   int maxSamples_ = 1;
+  bool handInPieces_ = false;
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_;
   std::vector<LightData> lights_;
