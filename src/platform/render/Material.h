@@ -31,6 +31,10 @@ public:
   // A lightmap that stores light divided by this (to keep bright lamp pools in 8 bits) has the
   // surface's colour lit this much brighter.
   float lightmapScale = 1.0f;
+  // How big one piece of this material looks from afar, in metres (a post, a sign, a tree's
+  // crown): where the world's merged geometry of it lies so far off that such a piece would cover
+  // fewer pixels than the quality level draws, that stretch of it is left out. 0: always drawn.
+  float pieceSize = 0.0f;
 };
 
 } // namespace citybus
