@@ -183,13 +183,17 @@ std::shared_ptr<Texture> ProceduralTextures::Paving(int size, std::uint64_t seed
   RequireSize(size);
   constexpr int kSlabs = 4;
   const int slab = size / kSlabs;
-  const int joint = std::max(1, size / 64);
+  // Half a joint on each side of a slab, so the joints meet across the texture's edges too.
+  const int halfJoint = std::max(1, size / 128);
   const glm::u8vec4 stone(156, 153, 146, 255);
   const glm::u8vec4 gap(96, 94, 90, 255);
   Bitmap image(size, size);
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      const bool inJoint = x % slab < joint || y % slab < joint;
+      const auto joint = [&](int v) {
+        return v % slab < halfJoint || v % slab >= slab - halfJoint;
+      };
+      const bool inJoint = joint(x) || joint(y);
       // Each slab a little lighter or darker than the next, all of them grainy.
       const float slabShade = 0.92f + 0.14f * Hash01(seed ^ 0x51ABull, x / slab, y / slab);
       const float grain = 0.9f + 0.2f * TiledNoise(seed, x, y, size, 8);

@@ -71,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextureCase{"road",
                     [](auto seed) { return ProceduralTextures::RoadMarkings(kRoad, seed); }},
         TextureCase{"asphalt", [](auto seed) { return ProceduralTextures::Asphalt(128, seed); }},
-        TextureCase{"snow", [](auto seed) { return ProceduralTextures::Snow(128, seed); }}),
+        TextureCase{"snow", [](auto seed) { return ProceduralTextures::Snow(128, seed); }},
+        TextureCase{"paving", [](auto seed) { return ProceduralTextures::Paving(128, seed); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProceduralTexturesTest, FacadeHasGlassInsideEveryWindowAndWallBetween) {
@@ -138,6 +139,28 @@ TEST(ProceduralTexturesTest, SnowIsBrighterThanAsphalt) {
   }
   EXPECT_GT(snowSum / 4096.0f, 0.8f);
   EXPECT_LT(asphaltSum / 4096.0f, 0.4f);
+}
+
+TEST(ProceduralTexturesTest, PavingIsPaleSlabsWithDarkerJoints) {
+  const Bitmap paving = ProceduralTextures::Paving(128, 1)->Pixels();
+  const Bitmap asphalt = ProceduralTextures::Asphalt(128, 1)->Pixels();
+  float pavingSum = 0.0f;
+  float asphaltSum = 0.0f;
+  for (int y = 0; y < 128; ++y) {
+    for (int x = 0; x < 128; ++x) {
+      pavingSum += Brightness(paving.At(x, y));
+      asphaltSum += Brightness(asphalt.At(x, y));
+    }
+  }
+  EXPECT_GT(pavingSum, asphaltSum * 1.6f) << "a pavement stands out from the road";
+  // Four slabs a side: joints along every 32nd row and column, slab in between.
+  for (int slab = 0; slab < 4; ++slab) {
+    const int joint = slab * 32;
+    const int middle = joint + 16;
+    EXPECT_LT(Brightness(paving.At(joint, middle)), Brightness(paving.At(middle, middle)) - 0.05f);
+    EXPECT_LT(Brightness(paving.At(middle, joint)), Brightness(paving.At(middle, middle)) - 0.05f);
+  }
+  EXPECT_THROW(ProceduralTextures::Paving(4, 1), std::invalid_argument);
 }
 
 TEST(ProceduralTexturesTest, RefusesSizesItCannotDraw) {
