@@ -1,5 +1,7 @@
 #pragma once
 
+#include "traffic/OvertakerStarts.h"
+
 #include <cstdint>
 
 namespace citybus {
@@ -15,7 +17,7 @@ class Transform;
 class TrafficScene {
 public:
   static constexpr int kBikes = 4;
-  static constexpr int kOvertakers = 3;
+  static constexpr int kOvertakers = static_cast<int>(OvertakerStarts::kWanted.size());
 
   // Builds the pool object ("TrafficPool", inactive until a level starts it) with its car
   // templates and spawn points, the bikes or overtakers, and readies the world's triggers for
