@@ -74,8 +74,22 @@ void TrafficScene::ReadyTriggers(SceneObject& worldRoot) {
   }
 }
 
+void TrafficScene::ReadyObstacles(SceneObject& worldRoot) {
+  const SceneObject* colliders = worldRoot.FindChild("Colliders");
+  if (colliders == nullptr) {
+    return;
+  }
+  for (const Transform* child : colliders->GetTransform().Children()) {
+    SceneObject& solid = child->Object();
+    if (solid.Tag() == "Untagged") {
+      solid.SetLayer(TrafficLayers::kBackAway);
+    }
+  }
+}
+
 SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uint32_t seed) {
   ReadyTriggers(worldRoot);
+  ReadyObstacles(worldRoot);
   SceneObject& traffic = scene.CreateObject("Traffic", &worldRoot);
   SceneObject& poolObject = scene.CreateObject("TrafficPool", &traffic);
   SceneObject& carParent = scene.CreateObject("TrafficCarParent", &traffic);

@@ -36,6 +36,9 @@ public:
   // Only the traffic-facing signal triggers stop the drivers' rays; other triggers move to the
   // layer the rays look through.
   static void ReadyTriggers(SceneObject& worldRoot);
+  // The world's solid obstacles (barriers, rails, walls: its untagged colliders, not the ground)
+  // go to the layer an overtaking vehicle backs away from when it comes too close.
+  static void ReadyObstacles(SceneObject& worldRoot);
 };
 
 } // namespace citybus
