@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "traffic/GiveWay.h"
 #include "traffic/TrafficDriveRules.h"
 
 #include <cstdint>
@@ -20,7 +21,9 @@ class Vehicle_TrafficHandler : public Behaviour {
 public:
   static constexpr float kLookAhead = 22.0f;        // metres of road read for bends
   static constexpr float kCornerBrakeMargin = 3.0f; // km/h over the bend's speed before braking
-  static constexpr float kCornerBrake = 0.3f;       // of MaxBrakeTorque: slows without locking
+  static constexpr float kCornerBrake = 1.0f;       // of MaxBrakeTorque: slows without locking
+  static constexpr float kHalfLength = 2.5f;        // metres, for a car without its own box
+  static constexpr int kGiveWayBrake = 5;           // × MaxBrakeTorque, stopping short of an entry
 
   PhysicsWheel* WC_FL = nullptr;
   PhysicsWheel* WC_FR = nullptr;
@@ -57,6 +60,12 @@ public:
   float AppliedDrag() const { return drive_.AppliedDrag; }
   bool StartHappened() const { return starthappened; }
   bool InSpawnWindow() const { return spawnWindow_; }
+  // Waiting to enter an arc where lanes meet.
+  bool GivingWay() const { return giveWayOrder_ != GiveWay::Order::Go; }
+  // A vehicle standing short of a junction for its signal or its turn: one on its way through
+  // the junction does not brake for it (its nose may point there mid-turn).
+  static bool WaitingAside(const SceneObject& hit);
+  bool ShortOfEntry() const { return giveWay_.ShortOfEntry(); }
 
   void Start() override;
   void OnEnable() override;
@@ -77,6 +86,8 @@ private:
   float BendAhead() const;
 
   TrafficDriveRules::Drive drive_;
+  GiveWay giveWay_;
+  GiveWay::Order giveWayOrder_ = GiveWay::Order::Go;
   RigidBody* rBody = nullptr;
   float resetTime = 0.0f;
   float distance = 0.0f;
