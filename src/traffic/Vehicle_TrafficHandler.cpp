@@ -205,7 +205,8 @@ bool Vehicle_TrafficHandler::Drive() {
   // The bend is judged on the body's own speed: a braked or spinning wheel misreads it.
   const float bodySpeed = rBody != nullptr ? glm::length(rBody->Velocity()) * 3.6f : CurrentSpeed;
   if (bodySpeed > static_cast<float>(limit) + kCornerBrakeMargin) {
-    brake += static_cast<float>(MaxBrakeTorque) * kCornerBrake;
+    const bool straight = std::abs(SteerInput) < kStraightSteer;
+    brake += static_cast<float>(MaxBrakeTorque) * (straight ? kCornerBrakeAhead : kCornerBrake);
   }
   for (PhysicsWheel* wheel : {WC_BL, WC_BR}) {
     if (wheel != nullptr) {

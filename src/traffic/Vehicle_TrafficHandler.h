@@ -21,9 +21,13 @@ class Vehicle_TrafficHandler : public Behaviour {
 public:
   static constexpr float kLookAhead = 22.0f;        // metres of road read for bends
   static constexpr float kCornerBrakeMargin = 3.0f; // km/h over the bend's speed before braking
-  static constexpr float kCornerBrake = 1.0f;       // of MaxBrakeTorque: slows without locking
-  static constexpr float kHalfLength = 2.5f;        // metres, for a car without its own box
-  static constexpr int kGiveWayBrake = 5;           // × MaxBrakeTorque, stopping short of an entry
+  static constexpr float kCornerBrake = 0.3f;       // of MaxBrakeTorque: slows without locking
+  // Before the bend, with the wheels still nearly straight, a car too fast brakes this hard (of
+  // MaxBrakeTorque); braking the rear wheels hard in the bend itself would swing the tail out.
+  static constexpr float kCornerBrakeAhead = 1.0f;
+  static constexpr float kStraightSteer = 8.0f; // degrees of steer still counted as straight
+  static constexpr float kHalfLength = 2.5f;    // metres, for a car without its own box
+  static constexpr int kGiveWayBrake = 5;       // × MaxBrakeTorque, stopping short of an entry
 
   PhysicsWheel* WC_FL = nullptr;
   PhysicsWheel* WC_FR = nullptr;
