@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "traffic/IgnoreCollision.h"
+#include "traffic/JunctionKeeper.h"
 #include "traffic/OvertakerStarts.h"
 #include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficLayers.h"
@@ -98,6 +99,9 @@ SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uin
   pool.TrafficCarsPrefabs = TrafficVehicleTemplates::PoolCars(worldRoot.Name() == "Highway");
   pool.TrafficCarParent = &carParent.GetTransform();
   const WorldInfo* info = worldRoot.GetComponent<WorldInfo>();
+  if (info != nullptr && info->lanes != nullptr) {
+    traffic.AddComponent<JunctionKeeper>().Build(*info->lanes, info->nodes);
+  }
   if (info != nullptr) {
     pool.PickDrop_TrafficSpawns = info->trafficSpawns;
     Random random(seed * 7919u + 17u);
