@@ -20,6 +20,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stdexcept>
+#include <string>
 
 namespace citybus {
 
@@ -70,7 +71,9 @@ void BindTexture(int unit, unsigned name) {
 Renderer::Renderer()
     : depth_(AfterGlCheck("shadow depth"), shaders::kDepthVertex, shaders::kDepthFragment),
       prepass_("depth pre-pass", shaders::kPrepassVertex, shaders::kDepthFragment),
-      sky_("sky", shaders::kSkyVertex, shaders::kSkyFragment),
+      sky_("sky", shaders::kSkyVertex,
+           (std::string("#version 330 core\n") + shaders::kSrgbStep + shaders::kSkyFragment)
+               .c_str()),
       post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);

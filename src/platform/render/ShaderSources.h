@@ -19,6 +19,20 @@ constexpr int kShadowUnit = 3;
 // The texture unit of the anti-aliasing pass's picture.
 constexpr int kPostUnit = 0;
 
+// The step from linear light to the screen's sRGB, shared by the lit and sky shaders, which
+// take it after their first line.
+inline constexpr const char* kSrgbStep = R"(
+// The picture is lit in linear light and shown in sRGB: the one step from one to the other.
+// Three square roots follow the curve to within half a step in 255, cheaper than pow.
+vec3 SrgbFromLinear(vec3 c) {
+  c = clamp(c, 0.0, 1.0);
+  vec3 s1 = sqrt(c);
+  vec3 s2 = sqrt(s1);
+  vec3 s3 = sqrt(s2);
+  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
+  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
+}
+)";
 // The lit shader's stages without their first line: ShaderVariants puts the version and the
 // variant's features (#define SHADOWS, LIGHTS n, TEXTURE, LIGHTMAP, EMISSIVE, EMISSIVE_MAP,
 // FOG) in front, so a feature a material does not use costs nothing at all.
@@ -82,17 +96,6 @@ uniform sampler2D uEmissiveMap;
 uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 #endif
-
-// The picture is lit in linear light and shown in sRGB: the one step from one to the other.
-// Three square roots follow the curve to within half a step in 255, cheaper than pow.
-vec3 SrgbFromLinear(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  vec3 s1 = sqrt(c);
-  vec3 s2 = sqrt(s1);
-  vec3 s3 = sqrt(s2);
-  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
-  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
-}
 
 #ifdef SHADOWS
 uniform sampler2DShadow uShadowMap;
@@ -233,7 +236,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 330 core
+inline constexpr const char* kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uHorizon;
@@ -241,16 +244,6 @@ uniform vec3 uZenith;
 uniform int uFog;
 uniform vec3 uFogColour;
 out vec4 fragColour;
-// The picture is lit in linear light and shown in sRGB: the one step from one to the other.
-// Three square roots follow the curve to within half a step in 255, cheaper than pow.
-vec3 SrgbFromLinear(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  vec3 s1 = sqrt(c);
-  vec3 s2 = sqrt(s1);
-  vec3 s3 = sqrt(s2);
-  vec3 curve = 0.585122381 * s1 + 0.783140355 * s2 - 0.368262736 * s3;
-  return mix(c * 12.92, curve, step(vec3(0.0031308), c));
-}
 void main() {
   vec4 nearPoint = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
   vec4 farPoint = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);

@@ -51,7 +51,7 @@ ShaderProgram& ShaderVariants::Get(const LitFeatures& features) {
   }
   const std::string head = features.Defines();
   const std::string vertex = head + shaders::kLitVertex;
-  const std::string fragment = head + shaders::kLitFragment;
+  const std::string fragment = head + shaders::kSrgbStep + shaders::kLitFragment;
   auto program = std::make_unique<ShaderProgram>(fmt::format("lit {:06x}", key), vertex.c_str(),
                                                  fragment.c_str());
   program->Use();
