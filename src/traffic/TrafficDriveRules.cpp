@@ -35,6 +35,12 @@ void TrafficDriveRules::Judge(Drive& drive, const Sighting& seen, int maxTorque,
     drive.AppliedDrag = seen.isRed ? kBrakingDrag : 0.0f;
     drive.TorqueBySignal_val = seen.isRed ? 0 : 1;
     drive.BrakeBySignal_val = seen.isRed ? maxBrakeTorque : 0;
+    if (!seen.isRed) {
+      // A signal that lets the car go is open road: a brake kept from a car that stood ahead
+      // before the signal came between would otherwise hold it at the line for good.
+      drive.CurrentBrakeTorque = 0;
+      drive.CurrentTorque = maxTorque;
+    }
     return;
   }
   drive.AppliedDrag = 0.0f;

@@ -86,6 +86,19 @@ TEST(TrafficDriveRulesTest, ASignalSeenHoldsTheTorqueUntilOneThatIsNotRed) {
   EXPECT_FLOAT_EQ(drive.AppliedDrag, 0.0f);
 }
 
+TEST(TrafficDriveRulesTest, AGreenSignalSeenReleasesTheBrakeKeptFromACarAhead) {
+  // Stopped behind a car at the line; the car drives off and the rays then meet the signal
+  // trigger first. A red one keeps the car standing; a green one sends it on.
+  for (const bool red : {true, false}) {
+    Rules::Drive drive = Free();
+    Rules::Judge(drive, {true, "TrafficVehicle", false}, 800, 2150);
+    Rules::Judge(drive, {true, "SignalEnemy", red}, 800, 2150);
+    drive.TorqueBySpeed_val = Rules::TorqueBySpeed(0.0f, 40);
+    EXPECT_EQ(Rules::MotorTorque(drive), red ? 0 : 4000) << (red ? "red" : "green");
+    EXPECT_EQ(Rules::BrakeTorque(drive), red ? 10750 + 2150 : 0) << (red ? "red" : "green");
+  }
+}
+
 TEST(TrafficDriveRulesTest, InsideARedTriggerTheCarStandsOnTenTimesTheBrake) {
   Rules::Drive drive = Free();
   // A car ahead seen first, then the red trigger stood in: both brakes add up.
