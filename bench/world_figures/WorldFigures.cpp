@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -42,6 +43,15 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 using Clock = std::chrono::steady_clock;
+
+// The calling thread's own processor time: what the game's thread spends on a frame, apart from
+// the rasteriser's threads and the wait for them; on a shared machine it grows far less than the
+// wall clock when other work competes.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
@@ -160,6 +170,7 @@ void FrameFigures(float metresPerFrame, const char* frameLog) {
   WorldViewer* viewer = engine.Scenes().ActiveScene()->FindObjectOfType<WorldViewer>();
   const std::vector<glm::vec3> path = FlightPath();
   std::vector<double> frames;
+  std::vector<double> frameCpu;
   std::vector<double> draws;
   std::vector<double> shadowDraws;
   std::vector<double> prepassDraws;
@@ -182,8 +193,10 @@ void FrameFigures(float metresPerFrame, const char* frameLog) {
       const glm::vec3 at = a + d * (t / length);
       viewer->Place(at, yaw, 6.0f);
       const auto start = Clock::now();
+      const double cpuStart = ThreadCpuSeconds();
       engine.RunFrame(1.0 / 30.0);
       frames.push_back(Seconds(start) * 1000.0);
+      frameCpu.push_back((ThreadCpuSeconds() - cpuStart) * 1000.0);
       if (log.is_open()) {
         const FrameStats& stats = render.LastFrameStats();
         log << at.x << ' ' << at.z << ' ' << frames.back() << ' ' << stats.renderMs << ' '
@@ -207,8 +220,11 @@ void FrameFigures(float metresPerFrame, const char* frameLog) {
   }
   // The first frames batch the static geometry; the flight's figures are the frames after it.
   frames.erase(frames.begin(), frames.begin() + 3);
+  frameCpu.erase(frameCpu.begin(), frameCpu.begin() + 3);
   std::cout << "frame_p50_ms " << Percentile(frames, 0.5) << "\n";
   std::cout << "frame_p95_ms " << Percentile(frames, 0.95) << "\n";
+  std::cout << "frame_cpu_p50_ms " << Percentile(frameCpu, 0.5) << "\n";
+  std::cout << "frame_cpu_p95_ms " << Percentile(frameCpu, 0.95) << "\n";
   std::cout << "quality_level " << quality.Level() << "\n";
   std::cout << "draw_calls_p95 " << Percentile(draws, 0.95) << "\n";
   std::cout << "shadow_draw_calls_p95 " << Percentile(shadowDraws, 0.95) << "\n";

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fmt/format.h>
@@ -146,6 +147,37 @@ bool LightmapCache::Has(std::uint64_t key, int count, int resolution) const {
   return in && ReadHeader(in, file, count, resolution, why).has_value();
 }
 
+void LightmapCache::MarkUsed(std::uint64_t key) const {
+  if (!folder_) {
+    return;
+  }
+  std::error_code error;
+  std::filesystem::last_write_time(*folder_ / FileName(key),
+                                   std::filesystem::file_time_type::clock::now(), error);
+}
+
+void LightmapCache::RemoveOldBakes(std::uint64_t kept) const {
+  std::error_code error;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> bakes;
+  for (const auto& entry : std::filesystem::directory_iterator(*folder_, error)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file(error) && name.size() == FileName(0).size() &&
+        name.starts_with("lightmaps-") && name.ends_with(".bin") && name != FileName(kept)) {
+      bakes.emplace_back(entry.last_write_time(error), entry.path());
+    }
+  }
+  if (bakes.size() < kBakesKept) {
+    return;
+  }
+  std::sort(bakes.begin(), bakes.end(), [](const auto& a, const auto& b) { return a > b; });
+  for (std::size_t i = kBakesKept - 1; i < bakes.size(); ++i) {
+    if (std::filesystem::remove(bakes[i].second, error)) {
+      Log::For("looks")->info("removed the old cached lightmaps {}",
+                              bakes[i].second.filename().string());
+    }
+  }
+}
+
 std::optional<std::vector<Bitmap>> LightmapCache::LoadLook(std::uint64_t key, int count,
                                                            int resolution, int look) const {
   if (!folder_ || look < 0 || look > 2) {
@@ -236,12 +268,14 @@ bool LightmapCache::Store(std::uint64_t key, const BakedLightmaps& baked) const 
                             error.message());
     return false;
   }
+  RemoveOldBakes(key);
   return true;
 }
 
 LightmapCache::Fetched LightmapCache::Fetch(const LightBakeInput& input) const {
   const std::uint64_t key = Key(input);
   if (std::optional<BakedLightmaps> cached = Load(key, input)) {
+    MarkUsed(key);
     return {std::move(*cached), false};
   }
   Fetched fetched{LightBaker::Bake(input), true};

@@ -256,7 +256,9 @@ DressedWorld WeatherLook::Apply(Scene& scene, SceneObject& worldRoot, const Look
   // Only a bake that cannot be kept in the cache is held here, all three looks; otherwise the
   // switcher reads the look it installs from the cache.
   std::optional<BakedLightmaps> held;
-  if (!cache.Has(key, bake.lightmapCount, bake.resolution)) {
+  if (cache.Has(key, bake.lightmapCount, bake.resolution)) {
+    cache.MarkUsed(key);
+  } else {
     held = LightBaker::Bake(bake);
     dressed.baked = true;
     if (cache.Store(key, *held)) {

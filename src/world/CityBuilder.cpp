@@ -617,8 +617,9 @@ void CityBuilder::LimitDigits(Mesh& into, const glm::mat4& facing, int limit) {
 
 void CityBuilder::StreetSigns() {
   SceneObject& group = objects_.Group("StreetSigns");
-  const Mesh disc = MeshBuilder::Cylinder(kSignRadius + 0.09f, 0.04f, 20);
-  const Mesh face = MeshBuilder::Cylinder(kSignRadius, 0.05f, 20);
+  // Fourteen sides keep a sign's 45 cm disc round to about a centimetre.
+  const Mesh disc = MeshBuilder::Cylinder(kSignRadius + 0.09f, 0.04f, 14);
+  const Mesh face = MeshBuilder::Cylinder(kSignRadius, 0.05f, 14);
   const float pw = plan_.Map().pavementWidth;
   for (const StreetSegment& segment : grid_.Segments()) {
     const Street& street = grid_.StreetAt(segment.street);

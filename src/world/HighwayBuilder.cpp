@@ -212,8 +212,6 @@ void HighwayBuilder::Tunnel() {
   }
   for (const LampPlan& lamp : plan_.Lamps()) {
     if (lamp.head.y < 7.0f) {
-      const LoopPoint p = plan_.At(0);
-      (void)p;
       Add("tunnel_lamp", lamp.head, [&](Mesh& m) {
         WorldMesh::Box(m, lamp.head, {4.0f, 0.15f, 0.6f}, 0.0f, {1, 1});
       });

@@ -96,6 +96,12 @@ WorldPalette::WorldPalette(std::uint32_t seed) {
   Alias("leaves_light", "leaves");
   Add("lamp_post", SurfaceKind::LampPost, {0.20f, 0.22f, 0.24f});
   Add("lamp_head", SurfaceKind::LampHead, {0.85f, 0.85f, 0.80f});
+  // Thin things fade into dust from afar; each counts as a piece a little over its width. At
+  // the software renderers' level a street lamp's post is left out past some 600 m, where it would
+  // be 8 pixels tall and a fifth of one wide; a trunk under its crown past 470 m, a lamp past 220.
+  MaterialOf("lamp_post")->pieceSize = 2.0f;
+  MaterialOf("lamp_head")->pieceSize = 0.7f;
+  MaterialOf("bark")->pieceSize = 1.5f;
   // The tunnels' light strips burn day and night.
   Add("tunnel_lamp", SurfaceKind::LampHead, {0.90f, 0.88f, 0.82f});
   MaterialOf("tunnel_lamp")->emissive = {1.0f, 0.86f, 0.6f};

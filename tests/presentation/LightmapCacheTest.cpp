@@ -5,12 +5,14 @@
 #include "support/LogCapture.h"
 #include "support/ProgramRun.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace citybus {
 namespace {
@@ -109,6 +111,44 @@ TEST(LightmapCacheTest, WithoutACacheOrWithOneThatCannotBeWrittenEveryFetchBakes
     EXPECT_EQ(second.lightmaps.looks[1][0].Bytes(), first.lightmaps.looks[1][0].Bytes());
   }
   EXPECT_TRUE(log.Reported("cannot"));
+}
+
+// Six older bakes of other worlds, an hour apart, and two files that are not bakes at all; the
+// second oldest bake was used a moment ago.
+TEST(LightmapCacheTest, StoringABakeKeepsOnlyTheMostLatelyUsedOthers) {
+  TempDir dir;
+  const LightmapCache cache(dir.Path());
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::vector<std::filesystem::path> old;
+  for (int i = 0; i < 6; ++i) {
+    old.push_back(dir.Path() / LightmapCache::FileName(0x1000u + static_cast<unsigned>(i)));
+    testing::WriteFile(old.back(), "an older bake");
+    std::filesystem::last_write_time(old.back(), now - std::chrono::hours(10 - i));
+  }
+  const std::filesystem::path notes = dir.Path() / "notes.txt";
+  const std::filesystem::path alike = dir.Path() / "lightmaps-mine.bin";
+  for (const auto& other : {notes, alike}) {
+    testing::WriteFile(other, "not a bake");
+    std::filesystem::last_write_time(other, now - std::chrono::hours(20));
+  }
+  cache.MarkUsed(0x1001u);
+
+  const LightBakeInput input = testing::SmallBakeInput();
+  ASSERT_TRUE(cache.Fetch(input).baked);
+
+  const std::filesystem::path stored =
+      dir.Path() / LightmapCache::FileName(LightmapCache::Key(input));
+  EXPECT_TRUE(std::filesystem::exists(stored));
+  // Kept: the new bake, the one just used and the two newest of the rest.
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(std::filesystem::exists(old[static_cast<std::size_t>(i)]), i == 1 || i >= 4) << i;
+  }
+  EXPECT_TRUE(std::filesystem::exists(notes));
+  EXPECT_TRUE(std::filesystem::exists(alike));
+  // Reading a stored bake removes nothing.
+  EXPECT_FALSE(cache.Fetch(input).baked);
+  EXPECT_TRUE(std::filesystem::exists(old[1]));
+  EXPECT_TRUE(std::filesystem::exists(old[4]));
 }
 
 TEST(LightmapCacheTest, ADamagedFileIsBakedAgainAndReplaced) {

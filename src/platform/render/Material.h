@@ -27,6 +27,10 @@ public:
   // Blinn-Phong highlight strength and sharpness.
   float specular = 0.15f;
   float shininess = 24.0f;
+  // How big one piece of this material looks from afar, in metres (a post, a sign, a tree's
+  // crown): where the world's merged geometry of it lies so far off that such a piece would cover
+  // fewer pixels than the quality level draws, that stretch of it is left out. 0: always drawn.
+  float pieceSize = 0.0f;
 };
 
 } // namespace citybus

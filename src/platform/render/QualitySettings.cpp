@@ -92,13 +92,14 @@ QualityPreset QualitySettings::PresetFor(int level) {
 }
 
 std::optional<int> QualitySettings::LimitForRenderer(std::string_view glRenderer) {
+  return IsSoftwareRenderer(glRenderer) ? std::optional<int>(kSoftwareRendererLevel) : std::nullopt;
+}
+
+bool QualitySettings::IsSoftwareRenderer(std::string_view glRenderer) {
   const std::string name = Lower(glRenderer);
-  for (std::string_view software : kSoftwareRenderers) {
-    if (name.find(software) != std::string::npos) {
-      return kSoftwareRendererLevel;
-    }
-  }
-  return std::nullopt;
+  return std::any_of(
+      kSoftwareRenderers.begin(), kSoftwareRenderers.end(),
+      [&](std::string_view software) { return name.find(software) != std::string::npos; });
 }
 
 } // namespace citybus

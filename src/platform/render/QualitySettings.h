@@ -53,6 +53,8 @@ public:
   // The ceiling for a GL_RENDERER string: software rasterisers (llvmpipe, softpipe, swrast) get
   // kSoftwareRendererLevel; hardware gets none.
   static std::optional<int> LimitForRenderer(std::string_view glRenderer);
+  // Whether a GL_RENDERER string names a software rasteriser (llvmpipe, softpipe, swrast).
+  static bool IsSoftwareRenderer(std::string_view glRenderer);
 
 private:
   static int Clamped(int level, const char* what);

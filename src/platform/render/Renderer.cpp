@@ -73,6 +73,8 @@ Renderer::Renderer()
       post_("smooth edges", shaders::kPostVertex, shaders::kPostFragment) {
   glGenVertexArrays(1, &emptyVertexArray_);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  handInPieces_ = name != nullptr && QualitySettings::IsSoftwareRenderer(name);
   // A real (if tiny) depth map from the start, so the shadow sampler never sees an empty one.
   shadowMap_.BeginPass(1);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -176,7 +178,8 @@ void Renderer::GatherItems(RenderWorld& world) {
       items_.push_back(DrawItem{gpu, batch.mesh->GetSubMesh(0), batch.material.get(),
                                 glm::mat4(1.0f), glm::mat3(1.0f), batch.bounds,
                                 glm::vec4(1.0f, 1.0f, 0.0f, 0.0f), batch.lightmapIndex, batch.layer,
-                                batch.castShadows, batch.receiveShadows, false, true});
+                                batch.castShadows, batch.receiveShadows, false, true,
+                                batch.parts.empty() ? nullptr : &batch.parts});
     }
   }
   for (const MeshRenderer* renderer : world.Renderers()) {
@@ -306,6 +309,7 @@ Renderer::SunSetup Renderer::PrepareSun(const RenderWorld& world, const Camera& 
   glFrontFace(GL_CW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   stats.shadowTriangles += stats.triangles - trianglesBefore;
+  HandOver();
   return sun;
 }
 
@@ -317,6 +321,8 @@ void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::
   // Past the fog's end everything is fog colour, not worth drawing; only a glow shines through.
   const float fogFar = world.fog.enabled ? std::max(world.fog.end, world.fog.start) : -1.0f;
   visible_.clear();
+  runCounts_.clear();
+  runOffsets_.clear();
   for (DrawItem& item : items_) {
     if (((camera.cullingMask >> item.layer) & 1u) == 0 || !frustum.Intersects(item.bounds)) {
       continue;
@@ -328,15 +334,49 @@ void Renderer::PickVisible(const RenderWorld& world, const Camera& camera, glm::
         continue;
       }
     }
-    // The world's own batches are whole blocks of street; what else is a speck is left out.
+    // What is a speck is left out: a moving or one-off object by its own size, the world's own
+    // batches by the size of their pieces, part by part.
+    const float leastPixels = (glows ? 0.5f : 1.0f) * detailCullPixels;
     if (!item.batched && detailCullPixels > 0.0f &&
-        ScreenPixelsAcross(item.bounds, eye, camera.fieldOfView, height) <
-            (glows ? 0.5f : 1.0f) * detailCullPixels) {
+        ScreenPixelsAcross(item.bounds, eye, camera.fieldOfView, height) < leastPixels) {
+      continue;
+    }
+    if (item.parts != nullptr && !PickParts(item, frustum, eye, glows ? -1.0f : fogFar, leastPixels,
+                                            camera.fieldOfView, height)) {
       continue;
     }
     item.distance = glm::distance(eye, item.bounds.Empty() ? eye : item.bounds.Centre());
     visible_.push_back(&item);
   }
+}
+
+bool Renderer::PickParts(DrawItem& item, const Frustum& frustum, const glm::vec3& eye, float fogFar,
+                         float leastPixels, float fieldOfView, int height) {
+  const float pieceSize = item.material != nullptr ? item.material->pieceSize : 0.0f;
+  item.firstRun = static_cast<std::uint32_t>(runCounts_.size());
+  item.runCount = 0;
+  std::uint32_t runEnd = 0;
+  for (const StaticBatch::Part& part : *item.parts) {
+    if (!frustum.Intersects(part.bounds)) {
+      continue;
+    }
+    const float distance = glm::distance(eye, glm::clamp(eye, part.bounds.min, part.bounds.max));
+    if ((fogFar >= 0.0f && distance > fogFar) ||
+        (pieceSize > 0.0f && leastPixels > 0.0f &&
+         PixelsAcrossAt(pieceSize, distance, fieldOfView, height) < leastPixels)) {
+      continue;
+    }
+    if (item.runCount > 0 && runEnd == part.range.firstIndex) {
+      runCounts_.back() += static_cast<int>(part.range.indexCount);
+    } else {
+      runCounts_.push_back(static_cast<int>(part.range.indexCount));
+      runOffsets_.push_back(reinterpret_cast<const void*>(std::size_t(part.range.firstIndex) *
+                                                          sizeof(std::uint32_t)));
+      ++item.runCount;
+    }
+    runEnd = part.range.firstIndex + part.range.indexCount;
+  }
+  return item.runCount > 0;
 }
 
 void Renderer::PickLights(DrawItem& item, int most) {
@@ -414,8 +454,10 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
   });
   // Where the occluders' depth is already in, the lit pass draws what lies at that depth.
   glDepthFunc(DrawOccluderDepth(world, camera, size, stats) ? GL_LEQUAL : GL_LESS);
+  HandOver();
   ShaderProgram* program = nullptr;
   const Material* current = nullptr;
+  int sinceHandOver = 0;
   for (const DrawItem* item : visible_) {
     const bool newProgram = item->program != program;
     if (newProgram) {
@@ -433,6 +475,10 @@ void Renderer::DrawCamera(const RenderWorld& world, const Camera& camera, bool f
     BindLightmap(*program, world, *item);
     glFrontFace(item->mirrored ? GL_CCW : GL_CW);
     Draw(*item, stats);
+    if (++sinceHandOver == kDrawsPerPiece) {
+      HandOver();
+      sinceHandOver = 0;
+    }
   }
   glFrontFace(GL_CW);
   glDepthFunc(GL_LESS);
@@ -543,6 +589,12 @@ void Renderer::BindLightmap(ShaderProgram& program, const RenderWorld& world,
   }
 }
 
+void Renderer::HandOver() const {
+  if (handInPieces_) {
+    glFlush();
+  }
+}
+
 void Renderer::SmoothEdges(glm::ivec2 size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, size.x, size.y);
@@ -588,12 +640,21 @@ void Renderer::Draw(const DepthBatches::Group& group, FrameStats& stats) {
   stats.triangles += group.indexCount / 3;
 }
 
-void Renderer::Draw(const DrawItem& item, FrameStats& stats) {
+void Renderer::Draw(const DrawItem& item, FrameStats& stats) const {
   glBindVertexArray(item.gpu->vertexArray);
+  ++stats.drawCalls;
+  if (item.runCount > 0) {
+    static_assert(sizeof(GLsizei) == sizeof(int));
+    glMultiDrawElements(GL_TRIANGLES, &runCounts_[item.firstRun], GL_UNSIGNED_INT,
+                        &runOffsets_[item.firstRun], static_cast<GLsizei>(item.runCount));
+    for (std::uint32_t r = 0; r < item.runCount; ++r) {
+      stats.triangles += runCounts_[item.firstRun + r] / 3;
+    }
+    return;
+  }
   glDrawElements(
       GL_TRIANGLES, static_cast<GLsizei>(item.part.indexCount), GL_UNSIGNED_INT,
       reinterpret_cast<const void*>(std::size_t(item.part.firstIndex) * sizeof(std::uint32_t)));
-  ++stats.drawCalls;
   stats.triangles += item.part.indexCount / 3;
 }
 

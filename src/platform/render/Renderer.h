@@ -18,6 +18,8 @@
 
 namespace citybus {
 
+struct Frustum;
+
 class Camera;
 class Material;
 class RenderWorld;
@@ -59,7 +61,12 @@ private:
     bool receiveShadows;
     bool mirrored;
     bool batched = false;
+    // A static batch's runs by square of the ground; those in view are drawn, in one call.
+    const std::vector<StaticBatch::Part>* parts = nullptr;
     float distance = 0.0f;
+    // Set per camera for an item with parts: its runs in view (a range of runs_).
+    std::uint32_t firstRun = 0;
+    std::uint32_t runCount = 0;
     // Set per camera: the program, and the local lights (a range of lightPicks_).
     ShaderProgram* program = nullptr;
     std::uint32_t firstLight = 0;
@@ -108,9 +115,18 @@ private:
   void SetLights(ShaderProgram& program, const DrawItem& item);
   void SetMaterial(ShaderProgram& program, const Material* material);
   void BindLightmap(ShaderProgram& program, const RenderWorld& world, const DrawItem& item);
+  // A software rasteriser draws what it was given only once it is flushed, on its own threads;
+  // handed the frame in pieces (the shadow map, the occluders, every kDrawsPerPiece lit draws),
+  // those threads draw one piece while this one prepares the next, instead of all of it at the
+  // swap. A hardware driver is left to flush when it likes: a tiler would pay for every flush.
+  static constexpr int kDrawsPerPiece = 40;
+  void HandOver() const;
   void SmoothEdges(glm::ivec2 size);
   void DrawSky(const RenderWorld& world, const Camera& camera, glm::ivec2 size, FrameStats& stats);
-  static void Draw(const DrawItem& item, FrameStats& stats);
+  // Adds the item's parts in view to runs_, adjoining ones as one; false when none is.
+  bool PickParts(DrawItem& item, const Frustum& frustum, const glm::vec3& eye, float fogFar,
+                 float leastPixels, float fieldOfView, int height);
+  void Draw(const DrawItem& item, FrameStats& stats) const;
 
   ShaderVariants lit_;
   ShaderProgram depth_;
@@ -125,12 +141,16 @@ private:
   StatsOverlay statsOverlay_;
   unsigned emptyVertexArray_ = 0;
   int maxSamples_ = 1;
+  bool handInPieces_ = false;
   std::vector<DrawItem> items_;
   std::vector<DrawItem*> visible_;
   std::vector<LightData> lights_;
   // Where each light reaches, for picking the lights of a draw.
   std::vector<glm::vec4> lightSpheres_;
   std::vector<std::uint32_t> lightPicks_;
+  // Index counts and byte offsets of the static parts in view, as glMultiDrawElements takes them.
+  std::vector<int> runCounts_;
+  std::vector<const void*> runOffsets_;
   std::vector<std::pair<float, std::uint32_t>> lightRanking_;
   // The heights between which anything is drawn this frame.
   float sceneLow_ = 0.0f;

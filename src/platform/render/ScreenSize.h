@@ -12,5 +12,8 @@ namespace citybus {
 // is nothing on screen; an eye inside the sphere sees it fill the picture.
 float ScreenPixelsAcross(const Bounds& bounds, const glm::vec3& eye, float fieldOfView,
                          int heightPixels);
+// The same for a thing `size` metres across at `distance` metres from the eye; as big as the
+// picture when it is nearer than its own size.
+float PixelsAcrossAt(float size, float distance, float fieldOfView, int heightPixels);
 
 } // namespace citybus

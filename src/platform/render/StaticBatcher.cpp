@@ -3,6 +3,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -62,6 +63,44 @@ struct Part {
 
 } // namespace
 
+void StaticBatcher::CutIntoParts(StaticBatch& batch) {
+  Mesh& mesh = *batch.mesh;
+  const std::size_t triangles = mesh.indices.size() / 3;
+  std::vector<std::pair<std::pair<int, int>, std::uint32_t>> order;
+  order.reserve(triangles);
+  for (std::uint32_t t = 0; t < triangles; ++t) {
+    const glm::vec3 middle =
+        (mesh.positions[mesh.indices[3 * t]] + mesh.positions[mesh.indices[3 * t + 1]] +
+         mesh.positions[mesh.indices[3 * t + 2]]) /
+        3.0f;
+    order.push_back({{static_cast<int>(std::floor(middle.x / kPartSize)),
+                      static_cast<int>(std::floor(middle.z / kPartSize))},
+                     t});
+  }
+  // Stable, so triangles within a square keep the order they were made in.
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::uint32_t> indices;
+  indices.reserve(mesh.indices.size());
+  batch.parts.clear();
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i == 0 || order[i].first != order[i - 1].first) {
+      batch.parts.push_back({Bounds{}, SubMesh{static_cast<std::uint32_t>(indices.size()), 0}});
+    }
+    StaticBatch::Part& part = batch.parts.back();
+    for (int corner = 0; corner < 3; ++corner) {
+      const std::uint32_t index = mesh.indices[3 * order[i].second + corner];
+      indices.push_back(index);
+      part.bounds.Add(mesh.positions[index]);
+    }
+    part.range.indexCount += 3;
+  }
+  if (indices != mesh.indices) {
+    mesh.indices = std::move(indices);
+    mesh.MarkChanged();
+  }
+}
+
 std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRenderer*>& renderers) {
   std::map<BatchKey, std::pair<StaticBatch, std::vector<Part>>> batches;
   for (const MeshRenderer* renderer : renderers) {
@@ -114,6 +153,7 @@ std::vector<StaticBatch> StaticBatcher::Build(const std::vector<const MeshRender
       batch.mesh->MarkChanged();
     }
     batch.bounds = batch.mesh->LocalBounds();
+    CutIntoParts(batch);
     result.push_back(std::move(batch));
   }
   return result;

@@ -17,6 +17,8 @@ class RendererLimitTest : public ::testing::TestWithParam<RendererCase> {};
 TEST_P(RendererLimitTest, SoftwareRasterisersAreCappedHardwareIsNot) {
   EXPECT_EQ(QualitySettings::LimitForRenderer(GetParam().renderer), GetParam().limit)
       << GetParam().renderer;
+  EXPECT_EQ(QualitySettings::IsSoftwareRenderer(GetParam().renderer), GetParam().limit.has_value())
+      << GetParam().renderer;
 }
 
 constexpr int kSoftware = QualitySettings::kSoftwareRendererLevel;
