@@ -46,7 +46,9 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
-constexpr float kParkAside = 5.0f; // metres from the kerb lane's middle onto the pavement
+constexpr float kParkAside = 5.0f;   // metres from the kerb lane's middle onto the pavement
+constexpr float kBusGap = 16.0f;     // metres from the bus's middle to a vehicle it waits behind
+constexpr float kBusLaneHalf = 2.5f; // metres to either side of the bus's middle line
 
 // On each pool car: car-to-car contacts and red junctions entered.
 class TrafficWatch : public Behaviour {
@@ -79,6 +81,11 @@ public:
         TrafficDriveRules::SignalHolds(GetTransform().Forward(), trigger.GetTransform().Up()) &&
         glm::dot(toCar, trigger.GetTransform().Up()) < 0.0f) {
       ++redEntries;
+      if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr) {
+        const glm::vec3 p = GetTransform().Position();
+        std::cerr << "red entry t=" << GetEngine().GetClock().Time() << " " << Object().Name()
+                  << " at " << p.x << "," << p.z << " through " << trigger.Name() << "\n";
+      }
     }
   }
 };
@@ -114,6 +121,12 @@ struct City {
       TrafficScene::Start(poolObject, *busT, cars, 1);
       for (SceneObject* car : pool->CarsInPool) {
         watches.push_back(&car->AddComponent<TrafficWatch>());
+        traffic.push_back(car);
+      }
+      if (SceneObject* bikes = root.FindChild("Traffic/Bikes")) {
+        for (Transform* bike : bikes->GetTransform().Children()) {
+          traffic.push_back(&bike->Object());
+        }
       }
     });
     engine.Scenes().LoadScene(2);
@@ -135,6 +148,7 @@ struct City {
   const WorldInfo* info = nullptr;
   TrafficPool* pool = nullptr;
   std::vector<TrafficWatch*> watches;
+  std::vector<SceneObject*> traffic; // pool cars and bikes
 };
 
 // Moves the bus along the lanes at a steady speed, taking a drawn successor at each node.
@@ -170,6 +184,20 @@ private:
   Transform& bus_;
   Transform* node_ = nullptr;
 };
+
+// A traffic vehicle in the bus's lane within kBusGap metres of its front.
+bool TrafficAhead(const Transform& bus, const std::vector<SceneObject*>& traffic) {
+  for (const SceneObject* vehicle : traffic) {
+    if (!vehicle->ActiveInHierarchy()) {
+      continue;
+    }
+    const glm::vec3 at = bus.InverseTransformPoint(vehicle->GetTransform().Position());
+    if (at.z > 0.0f && at.z < kBusGap && std::abs(at.x) < kBusLaneHalf) {
+      return true;
+    }
+  }
+  return false;
+}
 
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) {
@@ -208,9 +236,16 @@ void LivingCity() {
   int moving = 0;
   int samples = 0;
   int activeMin = 1000;
+  // TRAFFIC_CITY_TRACE_STEPS=N lists the cars every N steps (every 10 s without it).
+  const char* every = std::getenv("TRAFFIC_CITY_TRACE_STEPS");
+  const int traceEvery = every != nullptr ? std::max(1, std::atoi(every)) : 500;
   for (int step = 0; step < steps; ++step) {
     if (step * kStep >= 300.0) {
       feeder.viewer = nullptr; // driving, the bus's own triggers feed the pool
+    }
+    // The bus keeps its distance to traffic in its path as a driver would: a kinematic bus
+    // would otherwise shove cars into each other and over stop lines.
+    if (step * kStep >= 300.0 && !TrafficAhead(*city.busT, city.traffic)) {
       loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random); // 30 km/h
     }
     costs.push_back(city.Frame());
@@ -238,7 +273,7 @@ void LivingCity() {
       }
     }
     activeMin = std::min(activeMin, active);
-    if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr && step % 500 == 0) {
+    if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr && step % traceEvery == 0) {
       std::cerr << "t=" << step * kStep << " active=" << active
                 << " free=" << city.pool->AvailableCars.size() << " bus=" << city.busT->Position().x
                 << "," << city.busT->Position().z << "\n";
@@ -252,6 +287,7 @@ void LivingCity() {
                   << " torque=" << d->DriveState().CurrentTorque
                   << " brake=" << d->DriveState().CurrentBrakeTorque
                   << " signal=" << d->DriveState().TorqueBySignal_val
+                  << " giving=" << d->GivingWay()
                   << " node=" << (d->CurrentNode ? d->CurrentNode->Object().Name() : "-")
                   << " fwd=" << car->GetTransform().Forward().x << ","
                   << car->GetTransform().Forward().z;

@@ -8,6 +8,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/ui/Label.h"
+#include "traffic/SignalLampLink.h"
+#include "traffic/TLGraphicsControlMY.h"
 #include "traffic/TrafficSignal.h"
 #include "world/WorldInfo.h"
 
@@ -40,9 +42,23 @@ void TrafficRuleWatcher::FindLines() {
     auto* signal = object->GetComponent<TrafficSignal>();
     auto* box = object->GetComponent<BoxCollider>();
     if (signal != nullptr && box != nullptr) {
-      lines_.push_back({signal, box});
+      lines_.push_back({signal, box, LampOf(*object, *signal)});
     }
   }
+}
+
+const TLGraphicsControlMY* TrafficRuleWatcher::LampOf(const SceneObject& line,
+                                                      const TrafficSignal& signal) {
+  for (const SceneObject* at = &line; at != nullptr; at = at->Parent()) {
+    if (const auto* link = at->GetComponent<SignalLampLink>()) {
+      for (const SignalLampLink::Line& l : link->lines) {
+        if (l.signal == &signal) {
+          return l.lamp;
+        }
+      }
+    }
+  }
+  return nullptr;
 }
 
 void TrafficRuleWatcher::Update() {
@@ -81,9 +97,9 @@ void TrafficRuleWatcher::Update() {
 void TrafficRuleWatcher::CheckLines(const glm::vec3& position, const glm::vec3& travel) {
   for (Line& line : lines_) {
     const bool inside = InsideBox(*line.box, position);
+    const bool red = line.lamp != nullptr ? line.lamp->redOn : line.signal->IsRed;
     if (inside && !line.inside &&
-        TrafficRuleBreaks::SignalEntered(line.signal->IsRed, travel,
-                                         line.box->Object().GetTransform().Up())) {
+        TrafficRuleBreaks::SignalEntered(red, travel, line.box->Object().GetTransform().Up())) {
       Count(TrafficRule::RedLight, 0);
     }
     line.inside = inside;

@@ -13,6 +13,7 @@ namespace citybus {
 
 class BoxCollider;
 class Label;
+class TLGraphicsControlMY;
 class TrafficSignal;
 class WorldInfo;
 
@@ -47,8 +48,12 @@ private:
   struct Line {
     TrafficSignal* signal;
     BoxCollider* box;
+    // The car head a crossroads' line follows: its trigger is closed on yellow too, but only a
+    // lit red is a red light passed.
+    const TLGraphicsControlMY* lamp = nullptr;
     bool inside = false;
   };
+  static const TLGraphicsControlMY* LampOf(const SceneObject& line, const TrafficSignal& signal);
   void CheckLines(const glm::vec3& position, const glm::vec3& travel);
   void HideNotice();
 

@@ -20,6 +20,12 @@ void Bike_TrafficHandler::Start() {
       CurrentNode = spawn->FirstNode;
     }
   }
+  // The bike takes its next node this far out, so it asks for the way before that.
+  giveWay_.Join(Object(), kHalfLength, kStopReach + 1.5f);
+}
+
+void Bike_TrafficHandler::OnDisable() {
+  giveWay_.Leave();
 }
 
 void Bike_TrafficHandler::FixedUpdate() {
@@ -27,8 +33,31 @@ void Bike_TrafficHandler::FixedUpdate() {
     return;
   }
   Sense();
+  giveWayOrder_ = giveWay_.Step(GetTransform(), CurrentNode, CurrentSpeed, false, false,
+                                GameClock().Time(), GameClock().FixedDeltaTime());
   Drive();
+  GiveWayBrake();
   Waypoints();
+}
+
+void Bike_TrafficHandler::GiveWayBrake() {
+  if (isBraking) {
+    giveWayBraking_ = false; // the stop routine has the brakes
+    return;
+  }
+  const bool brake = giveWayOrder_ == GiveWay::Order::Brake;
+  if (brake != giveWayBraking_) {
+    RpcRemoteStopVehicle(brake ? MaxTorque : 0.0f, brake);
+    giveWayBraking_ = brake;
+  }
+}
+
+Transform* Bike_TrafficHandler::NextNode() {
+  Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+  if (next != nullptr) {
+    giveWay_.Entered(*CurrentNode, *next);
+  }
+  return next;
 }
 
 void Bike_TrafficHandler::Sense() {
@@ -59,7 +88,10 @@ void Bike_TrafficHandler::Drive() {
   if (PhysicsWheels[2] != nullptr) {
     CurrentSpeed = TrafficDriveRules::WheelSpeed(PhysicsWheels[2]->radius, PhysicsWheels[2]->Rpm());
   }
-  currentTorque_ = (MaxSpeed > CurrentSpeed && !isBraking && !isSlowingDown) ? MaxTorque : 0.0f;
+  const bool giving =
+      giveWayOrder_ == GiveWay::Order::Coast || giveWayOrder_ == GiveWay::Order::Brake;
+  currentTorque_ =
+      (MaxSpeed > CurrentSpeed && !isBraking && !isSlowingDown && !giving) ? MaxTorque : 0.0f;
   float steer = 0.0f;
   if (CurrentNode != nullptr) {
     steer = TrafficDriveRules::SteerToward(
@@ -69,7 +101,7 @@ void Bike_TrafficHandler::Drive() {
 }
 
 void Bike_TrafficHandler::Waypoints() {
-  if (CurrentNode == nullptr || isBraking ||
+  if (CurrentNode == nullptr || isBraking || giveWayOrder_ != GiveWay::Order::Go ||
       glm::distance(GetTransform().Position(), CurrentNode->Position()) >= kStopReach) {
     return;
   }
@@ -79,7 +111,7 @@ void Bike_TrafficHandler::Waypoints() {
     StartCoroutine(StopVehicle(5.0f, true));
     return;
   }
-  Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+  Transform* next = NextNode();
   if (next == nullptr) {
     EndOfRoad();
     return;
@@ -135,8 +167,12 @@ Routine Bike_TrafficHandler::StopVehicle(float WaitTime, bool SetNextNode) {
   currentBrakeTorque_ = MaxTorque;
   RpcRemoteStopVehicle(currentBrakeTorque_, true);
   co_await WaitForSeconds(WaitTime);
+  // At a junction's stop the bike also waits for its way through.
+  while (SetNextNode && giveWayOrder_ != GiveWay::Order::Go) {
+    co_await NextFrame();
+  }
   if (SetNextNode && CurrentNode != nullptr) {
-    Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+    Transform* next = NextNode();
     if (next == nullptr) {
       EndOfRoad();
       co_return;

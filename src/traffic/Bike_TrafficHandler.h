@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "traffic/GiveWay.h"
 
 #include <array>
 #include <vector>
@@ -15,6 +16,7 @@ class Bike_TrafficHandler : public Behaviour {
 public:
   static constexpr float kStopReach = 5.0f;       // metres to a node that count as reaching it
   static constexpr float kSlowedMaxSpeed = 30.0f; // km/h after a slow-down
+  static constexpr float kHalfLength = 1.0f;      // metres from the middle to the back
 
   Transform* CurrentNode = nullptr;
   SceneObject* UsedSpawnPoint = nullptr;
@@ -41,8 +43,12 @@ public:
   float CurrentBrakeTorque() const { return currentBrakeTorque_; }
   // The bike met a node with nowhere to go: it has stopped and switches itself off.
   bool RoadEnded() const { return roadEnded_; }
+  // Waiting to enter an arc where lanes meet.
+  bool GivingWay() const { return giveWayOrder_ != GiveWay::Order::Go; }
+  bool ShortOfEntry() const { return giveWay_.ShortOfEntry(); }
 
   void Start() override;
+  void OnDisable() override;
   void FixedUpdate() override;
 
 private:
@@ -51,6 +57,13 @@ private:
   void Waypoints();
   void EndOfRoad();
 
+  Transform* NextNode();
+  // Holds the bike short of a junction entry while the way is not yet its own.
+  void GiveWayBrake();
+
+  GiveWay giveWay_;
+  GiveWay::Order giveWayOrder_ = GiveWay::Order::Go;
+  bool giveWayBraking_ = false;
   float currentTorque_ = 0.0f;
   float currentBrakeTorque_ = 0.0f;
   float BrakeDistance = 5.0f;

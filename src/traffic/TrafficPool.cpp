@@ -5,6 +5,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "traffic/SpawnLinkedList.h"
+#include "traffic/TrafficPointsInUse.h"
 #include "traffic/TrafficPoolRules.h"
 #include "traffic/Vehicle_TrafficHandler.h"
 
@@ -56,9 +57,10 @@ void TrafficPool::PlaceCar(SceneObject& car, Transform& point) {
 
 void TrafficPool::SpawnAtTrigger(const SpawnLinkedList& trigger, const glm::vec3& triggerForward,
                                  const glm::vec3& busForward) {
-  const std::vector<Transform*>& points =
+  const std::vector<Transform*>& listed =
       TrafficPoolRules::UsesForwardPoints(busForward, triggerForward) ? trigger.ForwardPoints
                                                                       : trigger.BackwardPoints;
+  const std::vector<Transform*> points = skipTakenPoints ? OpenPoints(listed) : listed;
   const auto placed = TrafficPoolRules::TakeForPoints(
       AvailableCars, static_cast<int>(points.size()), NoOfSpawnsOnTrigger);
   for (const TrafficPoolRules::Placement& p : placed) {
@@ -72,6 +74,24 @@ void TrafficPool::SpawnAtTrigger(const SpawnLinkedList& trigger, const glm::vec3
     PlaceCar(car, *point);
     car.SetActive(true);
   }
+}
+
+std::vector<Transform*> TrafficPool::OpenPoints(const std::vector<Transform*>& listed) const {
+  std::vector<glm::vec3> at;
+  for (const Transform* point : listed) {
+    at.push_back(point != nullptr ? point->Position() : glm::vec3(0.0f));
+  }
+  std::vector<glm::vec3> cars;
+  for (const SceneObject* car : CarsInPool) {
+    if (car->ActiveSelf()) {
+      cars.push_back(car->GetTransform().Position());
+    }
+  }
+  std::vector<Transform*> open;
+  for (int i : TrafficPointsInUse::Open(at, cars)) {
+    open.push_back(listed[static_cast<std::size_t>(i)]);
+  }
+  return open;
 }
 
 bool TrafficPool::InvariantHolds() const {

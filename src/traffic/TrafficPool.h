@@ -27,13 +27,17 @@ public:
   int MaximumDistanceAtStart = 100; // metres; 20 more is where a car is recycled
   int NoOfSpawnsOnTrigger = 1;
 
+  // Set for a pool fed round a still camera, whose triggers are passed again and again: a car
+  // put on a point where another stands, or just in front of one, would hold it up for good.
+  bool skipTakenPoints = false;
   // The spawn point the build drew to start after (for logs and checks).
   int drawnStart = -1;
 
   // Makes the cars, places them round-robin on the spawn points and frees those far from the
   // bus. The level is not used.
   void LatStart(int level);
-  // The bus, heading along busForward, entered this spawn trigger: free cars go to its points.
+  // The bus, heading along busForward, entered this spawn trigger: free cars go to its points
+  // (with skipTakenPoints, only those no car of the pool stands on or near: TrafficPointsInUse).
   void SpawnAtTrigger(const SpawnLinkedList& trigger, const glm::vec3& triggerForward,
                       const glm::vec3& busForward);
   // Every inactive car's index listed once in AvailableCars, no active car's.
@@ -43,6 +47,7 @@ public:
 
 private:
   void PlaceCar(SceneObject& car, Transform& point);
+  std::vector<Transform*> OpenPoints(const std::vector<Transform*>& listed) const;
 };
 
 } // namespace citybus

@@ -6,6 +6,8 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "traffic/IgnoreCollision.h"
+#include "traffic/JunctionKeeper.h"
+#include "traffic/OvertakerStarts.h"
 #include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
@@ -25,31 +27,28 @@ void PlaceBikes(SceneObject& group, const WorldInfo& info, Random& random) {
   }
 }
 
-// Overtakers start ahead of where the drive starts, in the start's direction, clear of the bus
-// and soon met by it.
+// Overtakers start on the road behind where the drive starts (OvertakerStarts), clear of the
+// spawn points; without a start or a lane graph, on nodes drawn at random.
 void PlaceOvertakers(SceneObject& group, const WorldInfo& info, const Transform* start,
                      Random& random) {
   const int nodes = static_cast<int>(info.nodes.size());
-  for (int i = 0; i < TrafficScene::kOvertakers && nodes > 0; ++i) {
-    int node = -1;
-    if (start != nullptr) {
-      const float wanted = -(150.0f + 80.0f * static_cast<float>(i));
-      float best = 1e9f;
-      for (int n = 0; n < nodes; ++n) {
-        const Transform& t = *info.nodes[static_cast<std::size_t>(n)];
-        const glm::vec3 offset = start->Position() - t.Position();
-        const float behind = glm::dot(offset, start->Forward());
-        const float miss =
-            std::abs(behind - wanted) + glm::length(offset - start->Forward() * behind);
-        if (glm::dot(t.Forward(), start->Forward()) > 0.9f && miss < best) {
-          best = miss;
-          node = n;
-        }
-      }
+  if (nodes == 0) {
+    return;
+  }
+  std::vector<int> chosen(TrafficScene::kOvertakers, -1);
+  if (start != nullptr && info.lanes != nullptr && info.lanes->Size() == info.nodes.size()) {
+    std::vector<glm::vec3> spawns;
+    for (const Transform* point : info.trafficSpawns) {
+      spawns.push_back(point->Position());
     }
-    if (node < 0) {
-      node = random.Range(0, nodes);
-    }
+    const std::vector<OvertakerStarts::Wanted> wanted(OvertakerStarts::kWanted.begin(),
+                                                      OvertakerStarts::kWanted.end());
+    chosen = OvertakerStarts::Behind(
+        *info.lanes, info.lanes->NodeAhead(start->Position(), start->Forward(), 30.0f), wanted,
+        spawns);
+  }
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    const int node = chosen[i] >= 0 ? chosen[i] : random.Range(0, nodes);
     TrafficVehicleTemplates::Overtaker(group, *info.nodes[static_cast<std::size_t>(node)],
                                        static_cast<std::uint32_t>(i + 5));
   }
@@ -76,8 +75,22 @@ void TrafficScene::ReadyTriggers(SceneObject& worldRoot) {
   }
 }
 
+void TrafficScene::ReadyObstacles(SceneObject& worldRoot) {
+  const SceneObject* colliders = worldRoot.FindChild("Colliders");
+  if (colliders == nullptr) {
+    return;
+  }
+  for (const Transform* child : colliders->GetTransform().Children()) {
+    SceneObject& solid = child->Object();
+    if (solid.Tag() == "Untagged") {
+      solid.SetLayer(TrafficLayers::kBackAway);
+    }
+  }
+}
+
 SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uint32_t seed) {
   ReadyTriggers(worldRoot);
+  ReadyObstacles(worldRoot);
   SceneObject& traffic = scene.CreateObject("Traffic", &worldRoot);
   SceneObject& poolObject = scene.CreateObject("TrafficPool", &traffic);
   SceneObject& carParent = scene.CreateObject("TrafficCarParent", &traffic);
@@ -86,6 +99,9 @@ SceneObject& TrafficScene::Attach(Scene& scene, SceneObject& worldRoot, std::uin
   pool.TrafficCarsPrefabs = TrafficVehicleTemplates::PoolCars(worldRoot.Name() == "Highway");
   pool.TrafficCarParent = &carParent.GetTransform();
   const WorldInfo* info = worldRoot.GetComponent<WorldInfo>();
+  if (info != nullptr && info->lanes != nullptr) {
+    traffic.AddComponent<JunctionKeeper>().Build(*info->lanes, info->nodes);
+  }
   if (info != nullptr) {
     pool.PickDrop_TrafficSpawns = info->trafficSpawns;
     Random random(seed * 7919u + 17u);
@@ -143,6 +159,7 @@ void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int c
     return;
   }
   Start(poolObject, viewer, cars, 0);
+  poolObject.GetComponent<TrafficPool>()->skipTakenPoints = true;
   poolObject.AddComponent<TrafficAroundViewer>().viewer = &viewer;
 }
 

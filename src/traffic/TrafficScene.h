@@ -1,5 +1,7 @@
 #pragma once
 
+#include "traffic/OvertakerStarts.h"
+
 #include <cstdint>
 
 namespace citybus {
@@ -15,7 +17,7 @@ class Transform;
 class TrafficScene {
 public:
   static constexpr int kBikes = 4;
-  static constexpr int kOvertakers = 3;
+  static constexpr int kOvertakers = static_cast<int>(OvertakerStarts::kWanted.size());
 
   // Builds the pool object ("TrafficPool", inactive until a level starts it) with its car
   // templates and spawn points, the bikes or overtakers, and readies the world's triggers for
@@ -34,6 +36,9 @@ public:
   // Only the traffic-facing signal triggers stop the drivers' rays; other triggers move to the
   // layer the rays look through.
   static void ReadyTriggers(SceneObject& worldRoot);
+  // The world's solid obstacles (barriers, rails, walls: its untagged colliders, not the ground)
+  // go to the layer an overtaking vehicle backs away from when it comes too close.
+  static void ReadyObstacles(SceneObject& worldRoot);
 };
 
 } // namespace citybus

@@ -7,13 +7,17 @@
 namespace citybus {
 
 bool TrafficSight::IsVehicle(const SceneObject& hit, bool selectionCounts) {
-  const SceneObject* top = &hit;
-  while (top->Parent() != nullptr) {
-    top = top->Parent();
+  // The worlds keep their traffic under their roots and the level keeps the bus under its own
+  // parent, so a vehicle's top is the nearest object up the tree that carries a vehicle's tag,
+  // not the scene's topmost.
+  for (const SceneObject* at = &hit; at != nullptr; at = at->Parent()) {
+    const std::string& tag = at->Tag();
+    if (tag == "TrafficVehicle" || tag == "Player" ||
+        (selectionCounts && at->Name() == "SelectionObjects")) {
+      return true;
+    }
   }
-  const std::string& tag = top->Tag();
-  return tag == "TrafficVehicle" || tag == "Player" ||
-         (selectionCounts && top->Name() == "SelectionObjects");
+  return false;
 }
 
 Transform* TrafficSight::NextNode(const Transform& node, Random& random) {

@@ -10,8 +10,8 @@ class Transform;
 // node that follows the one reached.
 class TrafficSight {
 public:
-  // The hit belongs to a vehicle: its topmost object is tagged "TrafficVehicle" or "Player" (or,
-  // when `selectionCounts`, is named "SelectionObjects").
+  // The hit belongs to a vehicle: it or an object above it is tagged "TrafficVehicle" or
+  // "Player" (or, when `selectionCounts`, is named "SelectionObjects").
   static bool IsVehicle(const SceneObject& hit, bool selectionCounts);
   // One of the node's successors drawn at random; nullptr when it has none.
   static Transform* NextNode(const Transform& node, Random& random);

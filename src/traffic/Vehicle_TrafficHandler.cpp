@@ -7,17 +7,22 @@
 #include "platform/core/Engine.h"
 #include "platform/core/PlatformServices.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "traffic/AISafetyCollider.h"
+#include "traffic/Bike_TrafficHandler.h"
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/TrafficPoolRules.h"
 #include "traffic/TrafficSignal.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Traffic_SpawnPoint.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace citybus {
 
@@ -35,6 +40,8 @@ void Vehicle_TrafficHandler::OnEnable() {
 
 void Vehicle_TrafficHandler::OnDisable() {
   CancelInvoke("NoOneInSafetyCollider");
+  giveWay_.Leave();
+  giveWayOrder_ = GiveWay::Order::Go;
 }
 
 Transform* Vehicle_TrafficHandler::FirstNode() const {
@@ -57,6 +64,9 @@ void Vehicle_TrafficHandler::FirstActivation() {
     enginesound->pitch = 1.6f;
   }
   TrafficDriveRules::FreeRoad(drive_, MaxTorque);
+  const BoxCollider* body =
+      BodyCollider != nullptr ? BodyCollider->GetComponent<BoxCollider>() : nullptr;
+  giveWay_.Join(Object(), body != nullptr ? body->size.z / 2.0f : kHalfLength);
 }
 
 void Vehicle_TrafficHandler::OpenSpawnWindow() {
@@ -115,6 +125,12 @@ void Vehicle_TrafficHandler::FixedUpdate() {
     return;
   }
   Sense();
+  const float bodySpeed = rBody != nullptr ? glm::length(rBody->Velocity()) * 3.6f : CurrentSpeed;
+  const RigidBody* bus = Player != nullptr ? Player->Object().GetComponent<RigidBody>() : nullptr;
+  giveWayOrder_ =
+      giveWay_.Step(GetTransform(), CurrentNode, bodySpeed, drive_.TorqueBySignal_val == 0,
+                    drive_.CurrentBrakeTorque > 0, GameClock().Time(), GameClock().FixedDeltaTime(),
+                    Player, bus != nullptr ? bus->Velocity() : glm::vec3(0.0f));
   if (!Drive() || !Waypoints()) {
     return;
   }
@@ -141,6 +157,9 @@ void Vehicle_TrafficHandler::Sense() {
       return sighting;
     }
     sighting.tag = hit->object->Tag();
+    if (sighting.tag == "TrafficVehicle" && giveWay_.Inside() && WaitingAside(*hit->object)) {
+      return sighting;
+    }
     if (sighting.tag == "SignalEnemy") {
       // A signal facing other traffic says nothing to this car: a glimpse of a red for the
       // cross street would otherwise hold it until it met a green of its own.
@@ -156,6 +175,18 @@ void Vehicle_TrafficHandler::Sense() {
   TrafficDriveRules::Judge(drive_, seen, MaxTorque, MaxBrakeTorque);
 }
 
+bool Vehicle_TrafficHandler::WaitingAside(const SceneObject& hit) {
+  for (const SceneObject* at = &hit; at != nullptr; at = at->Parent()) {
+    if (const auto* car = at->GetComponent<Vehicle_TrafficHandler>()) {
+      return car->ShortOfEntry() || car->DriveState().TorqueBySignal_val == 0;
+    }
+    if (const auto* bike = at->GetComponent<Bike_TrafficHandler>()) {
+      return bike->ShortOfEntry();
+    }
+  }
+  return false;
+}
+
 bool Vehicle_TrafficHandler::Drive() {
   if (WC_BL != nullptr) {
     CurrentSpeed = TrafficDriveRules::WheelSpeed(WC_BL->radius, WC_BL->Rpm());
@@ -163,12 +194,19 @@ bool Vehicle_TrafficHandler::Drive() {
   // Bends ahead lower the speed the torque is cut at, and a car too fast for one brakes.
   const int limit = TrafficDriveRules::CornerSpeed(BendAhead(), MaxSpeed);
   drive_.TorqueBySpeed_val = TrafficDriveRules::TorqueBySpeed(CurrentSpeed, limit);
-  const auto torque = static_cast<float>(TrafficDriveRules::MotorTorque(drive_));
+  // Giving way cuts the torque and, short of the entry, brakes, as a red light does.
+  const bool yielding =
+      giveWayOrder_ == GiveWay::Order::Coast || giveWayOrder_ == GiveWay::Order::Brake;
+  const auto torque = yielding ? 0.0f : static_cast<float>(TrafficDriveRules::MotorTorque(drive_));
   auto brake = static_cast<float>(TrafficDriveRules::BrakeTorque(drive_));
+  if (giveWayOrder_ == GiveWay::Order::Brake) {
+    brake += static_cast<float>(kGiveWayBrake * MaxBrakeTorque);
+  }
   // The bend is judged on the body's own speed: a braked or spinning wheel misreads it.
   const float bodySpeed = rBody != nullptr ? glm::length(rBody->Velocity()) * 3.6f : CurrentSpeed;
   if (bodySpeed > static_cast<float>(limit) + kCornerBrakeMargin) {
-    brake += static_cast<float>(MaxBrakeTorque) * kCornerBrake;
+    const bool straight = std::abs(SteerInput) < kStraightSteer;
+    brake += static_cast<float>(MaxBrakeTorque) * (straight ? kCornerBrakeAhead : kCornerBrake);
   }
   for (PhysicsWheel* wheel : {WC_BL, WC_BR}) {
     if (wheel != nullptr) {
@@ -252,7 +290,11 @@ bool Vehicle_TrafficHandler::Waypoints() {
     return false;
   }
   const int pick = GetEngine().GetRandom().Range(0, static_cast<int>(node->NextNodes.size()));
+  Transform* reached = CurrentNode;
   CurrentNode = node->NextNodes[static_cast<std::size_t>(pick)];
+  if (CurrentNode != nullptr) {
+    giveWay_.Entered(*reached, *CurrentNode);
+  }
   return true;
 }
 

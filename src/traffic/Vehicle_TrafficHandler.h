@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Behaviour.h"
+#include "traffic/GiveWay.h"
 #include "traffic/TrafficDriveRules.h"
 
 #include <cstdint>
@@ -21,6 +22,12 @@ public:
   static constexpr float kLookAhead = 22.0f;        // metres of road read for bends
   static constexpr float kCornerBrakeMargin = 3.0f; // km/h over the bend's speed before braking
   static constexpr float kCornerBrake = 0.3f;       // of MaxBrakeTorque: slows without locking
+  // Before the bend, with the wheels still nearly straight, a car too fast brakes this hard (of
+  // MaxBrakeTorque); braking the rear wheels hard in the bend itself would swing the tail out.
+  static constexpr float kCornerBrakeAhead = 1.0f;
+  static constexpr float kStraightSteer = 8.0f; // degrees of steer still counted as straight
+  static constexpr float kHalfLength = 2.5f;    // metres, for a car without its own box
+  static constexpr int kGiveWayBrake = 5;       // × MaxBrakeTorque, stopping short of an entry
 
   PhysicsWheel* WC_FL = nullptr;
   PhysicsWheel* WC_FR = nullptr;
@@ -57,6 +64,12 @@ public:
   float AppliedDrag() const { return drive_.AppliedDrag; }
   bool StartHappened() const { return starthappened; }
   bool InSpawnWindow() const { return spawnWindow_; }
+  // Waiting to enter an arc where lanes meet.
+  bool GivingWay() const { return giveWayOrder_ != GiveWay::Order::Go; }
+  // A vehicle standing short of a junction for its signal or its turn: one on its way through
+  // the junction does not brake for it (its nose may point there mid-turn).
+  static bool WaitingAside(const SceneObject& hit);
+  bool ShortOfEntry() const { return giveWay_.ShortOfEntry(); }
 
   void Start() override;
   void OnEnable() override;
@@ -77,6 +90,8 @@ private:
   float BendAhead() const;
 
   TrafficDriveRules::Drive drive_;
+  GiveWay giveWay_;
+  GiveWay::Order giveWayOrder_ = GiveWay::Order::Go;
   RigidBody* rBody = nullptr;
   float resetTime = 0.0f;
   float distance = 0.0f;

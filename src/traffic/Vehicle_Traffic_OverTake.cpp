@@ -66,8 +66,14 @@ void Vehicle_Traffic_OverTake::Drive() {
 }
 
 void Vehicle_Traffic_OverTake::Waypoints() {
-  if (CurrentNode == nullptr ||
-      glm::distance(GetTransform().Position(), CurrentNode->Position()) >= kNodeReach) {
+  if (CurrentNode == nullptr) {
+    return;
+  }
+  // A node it has gone by, a lane or two to the side after a swerve, counts as reached too:
+  // chasing it would turn the vehicle round on the road.
+  const glm::vec3 relative = GetTransform().InverseTransformPoint(CurrentNode->Position());
+  if (glm::distance(GetTransform().Position(), CurrentNode->Position()) >= kNodeReach &&
+      !TrafficDriveRules::Passed(relative, kPassedReach)) {
     return;
   }
   Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());

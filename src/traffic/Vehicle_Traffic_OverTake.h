@@ -17,6 +17,8 @@ public:
   static constexpr float kReverseDistance = 3.0f;
   static constexpr float kObstacleDistance = 6.0f;
   static constexpr float kNodeReach = 5.0f;
+  // Metres within which a node behind the vehicle counts as reached.
+  static constexpr float kPassedReach = 12.0f;
   static constexpr float kRightingLift = 3.0f;
 
   Transform* CurrentNode = nullptr;

@@ -11,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/SteeringWheel.h"
+#include "traffic/SignalLampLink.h"
+#include "traffic/TLGraphicsControlMY.h"
 #include "traffic/TrafficSignal.h"
 
 #include <gtest/gtest.h>
@@ -238,9 +240,14 @@ TEST_F(ChallengeModeControllerTest, TheMissionDisplayAndTheNoticeKeepClearOnEver
 namespace citybus {
 namespace {
 
+// What a crossroads' car head over the line shows; a plain line has none.
+enum class Head { None, Green, Yellow, RedAndYellow, Red };
+
 // A signal line 12 m ahead of the bus across its road, holding traffic that travels the way
-// `held` points.
-void SignalAhead(Scene& scene, const Transform& bus, glm::vec3 held, bool red) {
+// `held` points. With a head, the line follows it as a crossroads' lines do (closed unless
+// green).
+void SignalAhead(Scene& scene, const Transform& bus, glm::vec3 held, bool red,
+                 Head head = Head::None) {
   SceneObject& line = scene.CreateObject("TestLine_Signal");
   line.SetTag("Signal");
   const glm::vec3 up = -glm::normalize(held);
@@ -249,7 +256,16 @@ void SignalAhead(Scene& scene, const Transform& bus, glm::vec3 held, bool red) {
   line.GetTransform().SetPosition(bus.Position() + bus.Forward() * 12.0f);
   line.GetTransform().SetRotation(glm::quat_cast(glm::mat3(right, up, worldUp)));
   line.AddComponent<BoxCollider>(glm::vec3(10.0f, 3.0f, 4.0f), glm::vec3(0.0f), true);
-  line.AddComponent<TrafficSignal>().IsRed = red;
+  auto& signal = line.AddComponent<TrafficSignal>();
+  signal.IsRed = red;
+  if (head == Head::None) {
+    return;
+  }
+  auto& lamp = scene.CreateObject("TestLine_Head", &line).AddComponent<TLGraphicsControlMY>();
+  lamp.greenOn = head == Head::Green;
+  lamp.yellowOn = head == Head::Yellow || head == Head::RedAndYellow;
+  lamp.redOn = head == Head::Red || head == Head::RedAndYellow;
+  line.AddComponent<SignalLampLink>().lines.push_back({&lamp, &signal, nullptr});
 }
 
 TEST_F(ChallengeModeControllerTest, DrivingThroughASignalLineCountsOnlyARedOneItHolds) {
@@ -258,15 +274,21 @@ TEST_F(ChallengeModeControllerTest, DrivingThroughASignalLineCountsOnlyARedOneIt
     bool red;
     bool holdsTheBusWay;
     int breaks;
+    Head head = Head::None;
   } cases[] = {{"red, holding the bus's way", true, true, 1},
                {"green, holding the bus's way", false, true, 0},
-               {"red, holding the other way", true, false, 0}};
+               {"red, holding the other way", true, false, 0},
+               // A crossroads closes its line on yellow too; passing on yellow is no red passed.
+               {"a crossroads on yellow", true, true, 0, Head::Yellow},
+               {"a crossroads on red and yellow", true, true, 1, Head::RedAndYellow},
+               {"a crossroads on red", true, true, 1, Head::Red},
+               {"a crossroads on green", false, true, 0, Head::Green}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Drive(2);
     const Transform& pose = bus->Object().GetTransform();
     SignalAhead(*engine->Scenes().ActiveScene(), pose,
-                c.holdsTheBusWay ? pose.Forward() : -pose.Forward(), c.red);
+                c.holdsTheBusWay ? pose.Forward() : -pose.Forward(), c.red, c.head);
     auto* watcher = Find("TrafficRules")->GetComponent<TrafficRuleWatcher>();
     ASSERT_NE(watcher, nullptr);
     watcher->FindLines();

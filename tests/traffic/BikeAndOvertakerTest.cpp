@@ -14,8 +14,9 @@ using testing::TrafficTestWorld;
 
 // A standing box whose topmost object carries `tag`, with its near face `gap` metres ahead of
 // the point `from` along +z.
-SceneObject& BlockAhead(Scene& scene, const std::string& tag, glm::vec3 from, float gap) {
-  SceneObject& top = scene.CreateObject("Block_" + tag);
+SceneObject& BlockAhead(Scene& scene, const std::string& tag, glm::vec3 from, float gap,
+                        SceneObject* parent = nullptr) {
+  SceneObject& top = scene.CreateObject("Block_" + tag, parent);
   top.SetTag(tag);
   SceneObject& shell = scene.CreateObject("Shell", &top);
   top.GetTransform().SetPosition({from.x, 0.0f, from.z + gap + 1.0f});
@@ -129,6 +130,59 @@ TEST(BikeAndOvertakerTest, AnOvertakerSwervesLeftPastAVehicleAndBacksOffWhenTooC
     EXPECT_FLOAT_EQ(fast->PhysicsWheels[2]->motorTorque,
                     c.reverses ? -fast->MaxTorque : fast->MaxTorque)
         << c.gap;
+  }
+}
+
+// In the worlds the traffic hangs under the world's root and the bus under the level's parent:
+// the riders see them there too.
+TEST(BikeAndOvertakerTest, BikesAndOvertakersSeeVehiclesThatHangUnderOtherObjects) {
+  for (const std::string tag : {"TrafficVehicle", "Player"}) {
+    Bike_TrafficHandler* bike = nullptr;
+    Vehicle_Traffic_OverTake* fast = nullptr;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      auto nodes = TrafficTestWorld::Chain(scene, root, TrafficTestWorld::Line(0, 0, 200, 10));
+      Transform& spawn = TrafficTestWorld::Spawn(scene, root, "BikeSpawn", {0, 0, 0}, 0, nodes[0]);
+      bike = TrafficVehicleTemplates::Bike(root, spawn, 0).GetComponent<Bike_TrafficHandler>();
+      BlockAhead(scene, tag, bike->FrontMiddleSensor->Position(), 8.0f, &root);
+      SceneObject& far = scene.CreateObject("FarSide", &root);
+      far.GetTransform().SetPosition({40.0f, 0.0f, 0.0f});
+      auto lane = TrafficTestWorld::Chain(scene, far, TrafficTestWorld::Line(40, 0, 240, 10));
+      fast = TrafficVehicleTemplates::Overtaker(far, *lane[0], 0)
+                 .GetComponent<Vehicle_Traffic_OverTake>();
+      BlockAhead(scene, tag, fast->FrontMiddleSensor->Position(), 8.0f, &far);
+    });
+    EXPECT_TRUE(bike->isSlowingDown) << tag;
+    EXPECT_FLOAT_EQ(bike->CurrentTorque(), 0.0f) << tag;
+    EXPECT_TRUE(fast->isOverTaking) << tag;
+    EXPECT_FLOAT_EQ(fast->SteerInput, Vehicle_Traffic_OverTake::kSwerveAngle) << tag;
+  }
+}
+
+// After a swerve an overtaker runs a lane or two beside its nodes: one it has gone by counts as
+// reached, so it does not turn round on the road to chase it.
+TEST(BikeAndOvertakerTest, AnOvertakerTakesTheNextNodeAfterOneItWentBy) {
+  struct Case {
+    const char* what;
+    glm::vec3 at; // where the overtaker stands, heading +z; its node stands at (0, 0, 20)
+    bool nextTaken;
+  };
+  const std::vector<Case> cases{
+      {"gone by, a lane and a half aside", {6.0f, 0.0f, 26.0f}, true},
+      {"gone by, just inside the reach", {0.0f, 0.0f, 31.9f}, true},
+      {"ahead of it, a lane and a half aside", {6.0f, 0.0f, 14.0f}, false},
+      {"gone by, but beyond the reach", {9.0f, 0.0f, 29.0f}, false},
+  };
+  for (const Case& c : cases) {
+    Vehicle_Traffic_OverTake* fast = nullptr;
+    std::vector<Transform*> nodes;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      nodes = TrafficTestWorld::Chain(scene, root, TrafficTestWorld::Line(0, 0, 200, 20));
+      fast = TrafficVehicleTemplates::Overtaker(root, *nodes[0], 0)
+                 .GetComponent<Vehicle_Traffic_OverTake>();
+      fast->GetTransform().SetPosition(c.at);
+      fast->CurrentNode = nodes[1];
+    });
+    EXPECT_EQ(fast->CurrentNode, c.nextTaken ? nodes[2] : nodes[1]) << c.what;
   }
 }
 

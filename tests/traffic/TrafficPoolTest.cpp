@@ -171,6 +171,38 @@ TEST(TrafficPoolTest, ARePlacedCarSpawnsInBehindItsSafetyWindow) {
   EXPECT_TRUE(pool.InvariantHolds());
 }
 
+// Round a still camera the same triggers are passed again and again: a car is put only where no
+// car of the pool stands on the point or near it.
+TEST(TrafficPoolTest, APoolThatSkipsTakenPointsLeavesOutThoseWhereACarStands) {
+  for (const bool skip : {false, true}) {
+    PoolWorld w({{0, 0, 0}}, 3);
+    TrafficPool& pool = *w.pool;
+    pool.skipTakenPoints = skip;
+    w.world.Seconds(0.5);
+    Vehicle_TrafficHandler& standing = w.Driver(0);
+    w.Driver(1).DisableThisCar();
+    w.Driver(2).DisableThisCar();
+    ASSERT_EQ(pool.AvailableCars, (std::vector<int>{1, 2})) << skip;
+    // One point under the car that is on the road, one well clear of it.
+    Scene& scene = *w.world.engine.Scenes().ActiveScene();
+    SpawnLinkedList list;
+    list.ForwardPoints = {&TrafficTestWorld::Spawn(scene, *w.world.root, "Taken",
+                                                   standing.GetTransform().Position(), 0.0f,
+                                                   standing.CurrentNode),
+                          &TrafficTestWorld::Spawn(scene, *w.world.root, "Clear", {60, 0, 0}, 0.0f,
+                                                   standing.CurrentNode)};
+    pool.SpawnAtTrigger(list, {0, 0, 1}, {0, 0, 1});
+    if (skip) {
+      EXPECT_EQ(pool.AvailableCars, (std::vector<int>{2}));
+      EXPECT_EQ(w.Driver(1).UsedSpawnPoint, &list.ForwardPoints[1]->Object());
+    } else {
+      EXPECT_TRUE(pool.AvailableCars.empty());
+      EXPECT_EQ(w.Driver(1).UsedSpawnPoint, &list.ForwardPoints[0]->Object());
+    }
+    EXPECT_TRUE(pool.InvariantHolds()) << skip;
+  }
+}
+
 TEST(TrafficPoolTest, ACarOutOfRoadOrFarFromTheBusGoesBackToThePoolOnce) {
   struct Case {
     const char* what;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace citybus {
+
+class JunctionKeeper;
+class SceneObject;
+class Transform;
+
+// A computer driver's manners where lanes meet: before it reaches an entry to arcs through a
+// junction, a lane change or a merge it asks the keeper's book for every way it may take from
+// there (it draws its way only at the entry), and waits short of the entry while a conflicting
+// arc is held or was asked for first. At the entry it keeps the way it took and lets go of the
+// others; it holds that one until its back is clear of the arc's end.
+class GiveWay {
+public:
+  enum class Order {
+    Go,    // drive as the road and the sensors say
+    Creep, // still waiting, but far short of the entry: drive up slowly
+    Coast, // no torque: rolling up to the entry to wait there
+    Brake, // stop short of the entry
+  };
+
+  static constexpr float kStopShort = 1.5f;     // metres short of the entry node the car waits
+  static constexpr float kYieldDecel = 3.0f;    // m/s², the braking a wait is planned with
+  static constexpr float kAskMargin = 3.0f;     // metres more than the stopping distance
+  static constexpr float kClearMargin = 4.0f;   // metres from the body's back to the arc's end
+  static constexpr float kGiveBackAfter = 3.0f; // s standing short of the entry with the way given
+  static constexpr float kBusReach = 9.0f;      // metres along the bus a lane change keeps clear
+  static constexpr float kBusAhead = 2.5f;      // seconds of the bus's way ahead kept clear too
+  static constexpr float kBusSide = 4.0f;       // metres beside the bus's middle line
+  static constexpr float kBusMoving = 5.0f;     // km/h; a slower bus is left to the rays
+
+  // The keeper over `vehicle`, if any; without one the driver simply goes. `halfLength`: from
+  // the vehicle's middle to its back. `minAsk`: the vehicle asks no nearer to the entry than
+  // this (it takes its next node this far out).
+  void Join(SceneObject& vehicle, float halfLength, float minAsk = 0.0f);
+  bool Joined() const { return keeper_ != nullptr; }
+  // The vehicle is on an arc it holds: past its entry, its back not yet clear of the end.
+  bool Inside() const { return !entered_.empty(); }
+  // Heading for an entry without the way through it yet: short of the junction, out of the
+  // paths of those with the way.
+  bool ShortOfEntry() const { return short_; }
+
+  // One step of the driver heading to `currentNode`. `redAhead`: a red light holds it;
+  // `carAhead`: its sensors brake it for a vehicle.
+  // `player`: the player's bus, moving at `playerVelocity` (m/s); no lane is changed into it,
+  // nor where it will be in the next seconds.
+  Order Step(const Transform& self, const Transform* currentNode, float speedKmh, bool redAhead,
+             bool carAhead, double time, float deltaTime, const Transform* player = nullptr,
+             glm::vec3 playerVelocity = glm::vec3(0.0f));
+  // The vehicle reached `reached` and drives on to `next`: through an entry it keeps that way
+  // (held even if it was not given) and lets go of the others.
+  void Entered(const Transform& reached, const Transform& next);
+  // Lets go of everything: the vehicle is recycled or switched off.
+  void Leave();
+
+  // When a wait is asked for: the stopping distance from this speed, plus margins.
+  static float AskDistance(float speedMs, float minAsk = 0.0f);
+  // How a waiting car closes on its entry `distance` metres away at `speedMs`.
+  static Order Approach(float distance, float speedMs);
+
+private:
+  void LetGoBehind(const Transform& self, int node);
+  // A lane change among `ways` would end beside or under the moving bus.
+  bool BusAlongside(const std::vector<int>& ways, const Transform& player,
+                    glm::vec3 velocity) const;
+  void Hold(int arc);
+  void Drop(int arc);
+  void Enter(int arc);
+
+  JunctionKeeper* keeper_ = nullptr;
+  int id_ = -1;
+  float minAsk_ = 0.0f;
+  float clearBehind_ = kClearMargin;
+  std::vector<int> held_;    // given, or on it
+  std::vector<int> entered_; // on it: past its entry
+  float standing_ = 0.0f;
+  bool short_ = false;
+};
+
+} // namespace citybus
