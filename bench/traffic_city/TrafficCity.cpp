@@ -1,6 +1,9 @@
 // The city's traffic over ten simulated minutes: 20 pool cars started round the bus as a drive
 // starts them, the bikes, and the bus parked on the pavement beside its start for the first five
-// minutes and driving a loop along the lanes for the last five. Prints one
+// minutes and driving a loop along the lanes for the last five. A parked bus enters no spawn
+// trigger, so while it stands the pool is fed as the world viewer feeds its camera (the triggers
+// round the bus passed every 3 s); the loop fills the pool through the triggers the bus drives
+// into and nothing else. Prints one
 // `FIGURE VALUE` a line: how much of the traffic moves, the longest stand away from a red line,
 // car-to-car collisions, cars entering a red junction, pool invariant breaks, and the cost of a
 // frame of one physics step (mean, 99th percentile, and the mean with 5, 10, 20 and 40 cars).
@@ -18,6 +21,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "traffic/SignalSystem.h"
+#include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficDriveRules.h"
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
@@ -219,6 +223,8 @@ void LivingCity() {
   // the loop takes it back onto the lane.
   const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), city.busT->Forward());
   city.busT->SetPosition(city.busT->Position() + right * kParkAside);
+  auto& feeder = city.pool->Object().AddComponent<TrafficAroundViewer>();
+  feeder.viewer = city.busT;
   const int steps = static_cast<int>(600.0 / kStep);
   std::vector<double> costs;
   std::vector<float> standing(city.pool->CarsInPool.size(), 0.0f);
@@ -234,6 +240,9 @@ void LivingCity() {
   const char* every = std::getenv("TRAFFIC_CITY_TRACE_STEPS");
   const int traceEvery = every != nullptr ? std::max(1, std::atoi(every)) : 500;
   for (int step = 0; step < steps; ++step) {
+    if (step * kStep >= 300.0) {
+      feeder.viewer = nullptr; // driving, the bus's own triggers feed the pool
+    }
     // The bus keeps its distance to traffic in its path as a driver would: a kinematic bus
     // would otherwise shove cars into each other and over stop lines.
     if (step * kStep >= 300.0 && !TrafficAhead(*city.busT, city.traffic)) {
@@ -321,6 +330,7 @@ void LivingCity() {
   std::cout << "car_hours " << carSeconds / 3600.0 << "\n";
   std::cout << "car_hours_parked " << parkedCarSeconds / 3600.0 << "\n";
   std::cout << "car_hours_driving " << (carSeconds - parkedCarSeconds) / 3600.0 << "\n";
+  std::cout << "parked_feed_period_s " << TrafficAroundViewer::kPeriod << "\n";
 }
 
 void Cost(int cars) {

@@ -364,8 +364,17 @@ void CityPlan::PlaceSignals() {
 }
 
 void CityPlan::PlaceSpawns() {
+  // Every third node of a lane run from the first after its start, and the last before its end,
+  // so that a trigger halfway along a street finds points on the oncoming lanes near both ends.
   for (const auto& [key, run] : runs_) {
-    for (std::size_t k = 2; k + 2 < run.size(); k += 3) {
+    std::vector<std::size_t> picks;
+    for (std::size_t k = 1; k + 1 < run.size(); k += 3) {
+      picks.push_back(k);
+    }
+    if (picks.back() + 2 < run.size()) {
+      picks.push_back(run.size() - 2);
+    }
+    for (std::size_t k : picks) {
       const LaneNode& node = lanes_.Node(run[k]);
       SpawnPointPlan point;
       point.pose = {node.position, grid_.Yaw(node.route, node.direction)};
@@ -375,25 +384,19 @@ void CityPlan::PlaceSpawns() {
     }
   }
   for (const StreetSegment& segment : grid_.Segments()) {
-    const int lanes = grid_.StreetAt(segment.street).lanesEachWay;
-    std::vector<int> forward;
-    std::vector<int> backward;
-    for (int lane = 1; lane <= lanes; ++lane) {
-      const auto& plus = LaneRun(segment.street, segment.index, 1, lane);
-      const auto& minus = LaneRun(segment.street, segment.index, -1, lane);
-      forward.push_back(plus[plus.size() / 2]);
-      backward.push_back(minus[minus.size() / 2]);
-    }
     SpawnTriggerPlan trigger;
     trigger.pose = {grid_.StreetPoint(segment.street, (segment.start + segment.end) / 2, 0.0f),
                     grid_.Yaw(segment.street, 1)};
     trigger.size = {grid_.HalfWidth(segment.street) * 2.0f, 4.0f, 2.0f};
-    trigger.forward = SpawnLayout::PointsAhead(lanes_, spawnPoints_, forward);
-    trigger.backward = SpawnLayout::PointsAhead(lanes_, spawnPoints_, backward);
+    const glm::vec3 heading = grid_.Heading(segment.street, 1);
+    trigger.forward = SpawnLayout::PointsAround(lanes_, spawnPoints_, trigger.pose.position,
+                                                heading, segment.street, 1);
+    trigger.backward = SpawnLayout::PointsAround(lanes_, spawnPoints_, trigger.pose.position,
+                                                 -heading, segment.street, -1);
     if (trigger.forward.empty() || trigger.backward.empty()) {
       Fail("/streets", "the spawn trigger halfway along " +
                            Quote(grid_.StreetAt(segment.street).name) +
-                           " finds no spawn points 60 to 150 m ahead");
+                           " finds no spawn points 60 to 110 m ahead off its own carriageway");
     }
     spawnTriggers_.push_back(std::move(trigger));
   }

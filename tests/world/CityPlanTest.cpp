@@ -123,6 +123,38 @@ TEST(CityPlanTest, SpawnTriggersListPointsSixtyToAHundredAndFiftyMetresAhead) {
   }
 }
 
+TEST(CityPlanTest, SpawnTriggersFillTheOncomingLanesAndCrossStreetsButNotTheBussOwnWay) {
+  const CityPlan& city = City();
+  int oncoming = 0;
+  int crossing = 0;
+  for (const SpawnTriggerPlan& trigger : city.SpawnTriggers()) {
+    const float yaw = glm::radians(trigger.pose.yaw);
+    const glm::vec3 forward{std::sin(yaw), 0.0f, std::cos(yaw)};
+    for (const auto& [list, passing] :
+         {std::pair{&trigger.forward, forward}, std::pair{&trigger.backward, -forward}}) {
+      for (int index : *list) {
+        const SpawnPointPlan& point = city.SpawnPoints()[static_cast<std::size_t>(index)];
+        glm::vec3 offset = point.pose.position - trigger.pose.position;
+        offset.y = 0.0f;
+        const float d = glm::length(offset);
+        EXPECT_GE(d, 59.9f);
+        EXPECT_LE(d, 110.1f);
+        EXPECT_GT(glm::dot(offset, passing), 0.0f) << "a point behind the bus";
+        const float along = glm::dot(city.Lanes().Node(point.node).heading, passing);
+        const float aside = glm::length(offset - passing * glm::dot(offset, passing));
+        const bool onItsStreet = aside < trigger.size.x / 2.0f;
+        EXPECT_FALSE(onItsStreet && along > 0.99f)
+            << "a point on the bus's own carriageway " << d << " m ahead";
+        oncoming += onItsStreet && along < -0.99f ? 1 : 0;
+        crossing += std::abs(along) < 0.1f ? 1 : 0;
+      }
+    }
+  }
+  // Both kinds are used across the city's triggers, about equally.
+  EXPECT_GT(oncoming, static_cast<int>(city.SpawnTriggers().size()) / 2);
+  EXPECT_GT(crossing, static_cast<int>(city.SpawnTriggers().size()) / 2);
+}
+
 TEST(CityPlanTest, TheCrossroadsViewLooksDownOneArmOfTheMiddleCrossroads) {
   const CityPlan& city = City();
   const auto view = std::find_if(city.Viewpoints().begin(), city.Viewpoints().end(),
