@@ -46,9 +46,10 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
-constexpr float kParkAside = 5.0f;   // metres from the kerb lane's middle onto the pavement
-constexpr float kBusGap = 16.0f;     // metres from the bus's middle to a vehicle it waits behind
-constexpr float kBusLaneHalf = 2.5f; // metres to either side of the bus's middle line
+constexpr float kParkAside = 5.0f;    // metres from the kerb lane's middle onto the pavement
+constexpr float kBusGap = 16.0f;      // metres from the bus's middle to a vehicle it waits behind
+constexpr float kBusLaneHalf = 2.5f;  // metres to either side of the bus's middle line
+constexpr float kRejoinClear = 15.0f; // metres round its start kept clear for the bus to rejoin
 
 // On each pool car: car-to-car contacts and red junctions entered.
 class TrafficWatch : public Behaviour {
@@ -199,6 +200,14 @@ bool TrafficAhead(const Transform& bus, const std::vector<SceneObject*>& traffic
   return false;
 }
 
+// No traffic vehicle within kRejoinClear metres of `at`.
+bool ClearAround(const glm::vec3& at, const std::vector<SceneObject*>& traffic) {
+  return std::none_of(traffic.begin(), traffic.end(), [&](const SceneObject* vehicle) {
+    return vehicle->ActiveInHierarchy() &&
+           glm::distance(vehicle->GetTransform().Position(), at) < kRejoinClear;
+  });
+}
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) {
     return 0.0;
@@ -219,8 +228,12 @@ void LivingCity() {
   City city(20, false);
   Random random(5);
   BusLoop loop(*city.info, *city.busT);
-  // Parked off the carriageway, on the pavement beside its start, so that it holds up nobody;
-  // the loop takes it back onto the lane.
+  // Parked off the carriageway, on the pavement beside its start, so that it holds up nobody.
+  // At five minutes it rejoins the lane at its start once no vehicle is near it (a kinematic
+  // bus swept across the lane would pin a car under it), and drives the loop from there.
+  const glm::vec3 startAt = city.busT->Position();
+  const glm::quat startFacing = city.busT->Rotation();
+  bool rejoined = false;
   const glm::vec3 right = glm::cross(glm::vec3(0, 1, 0), city.busT->Forward());
   city.busT->SetPosition(city.busT->Position() + right * kParkAside);
   auto& feeder = city.pool->Object().AddComponent<TrafficAroundViewer>();
@@ -233,6 +246,7 @@ void LivingCity() {
   double parkedCarSeconds = 0.0;
   int invariantBreaks = 0;
   double movingMin = 1.0;
+  std::vector<double> movingByMinute;
   int moving = 0;
   int samples = 0;
   int activeMin = 1000;
@@ -245,7 +259,12 @@ void LivingCity() {
     }
     // The bus keeps its distance to traffic in its path as a driver would: a kinematic bus
     // would otherwise shove cars into each other and over stop lines.
-    if (step * kStep >= 300.0 && !TrafficAhead(*city.busT, city.traffic)) {
+    if (step * kStep >= 300.0 && !rejoined && ClearAround(startAt, city.traffic)) {
+      city.busT->SetPosition(startAt);
+      city.busT->SetRotation(startFacing);
+      rejoined = true;
+    }
+    if (rejoined && !TrafficAhead(*city.busT, city.traffic)) {
       loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random); // 30 km/h
     }
     costs.push_back(city.Frame());
@@ -277,14 +296,15 @@ void LivingCity() {
       std::cerr << "t=" << step * kStep << " active=" << active
                 << " free=" << city.pool->AvailableCars.size() << " bus=" << city.busT->Position().x
                 << "," << city.busT->Position().z << "\n";
-      for (SceneObject* car : city.pool->CarsInPool) {
+      for (std::size_t i = 0; i < city.pool->CarsInPool.size(); ++i) {
+        SceneObject* car = city.pool->CarsInPool[i];
         if (!car->ActiveSelf()) {
           continue;
         }
         const auto* d = car->GetComponent<Vehicle_TrafficHandler>();
         const glm::vec3 p = car->GetTransform().Position();
-        std::cerr << "  " << car->Name() << " " << p.x << "," << p.z << " v=" << d->CurrentSpeed
-                  << " torque=" << d->DriveState().CurrentTorque
+        std::cerr << "  " << i << ":" << car->Name() << " " << p.x << "," << p.z
+                  << " v=" << d->CurrentSpeed << " torque=" << d->DriveState().CurrentTorque
                   << " brake=" << d->DriveState().CurrentBrakeTorque
                   << " signal=" << d->DriveState().TorqueBySignal_val
                   << " giving=" << d->GivingWay()
@@ -308,6 +328,7 @@ void LivingCity() {
       if (samples > 0) {
         movingMin = std::min(movingMin, static_cast<double>(moving) / samples);
       }
+      movingByMinute.push_back(samples > 0 ? static_cast<double>(moving) / samples : 1.0);
       moving = 0;
       samples = 0;
     }
@@ -320,6 +341,11 @@ void LivingCity() {
   }
   // Each car-to-car contact reaches both cars.
   std::cout << "moving_share_min " << movingMin << "\n";
+  std::cout << "moving_share_by_minute";
+  for (double share : movingByMinute) {
+    std::cout << " " << share;
+  }
+  std::cout << "\n";
   std::cout << "longest_stand_s " << longestStand << "\n";
   std::cout << "car_collisions_per_car_hour " << (crashes / 2.0) / (carSeconds / 3600.0) << "\n";
   std::cout << "red_entries " << redEntries << "\n";

@@ -101,8 +101,15 @@ void Bike_TrafficHandler::Drive() {
 }
 
 void Bike_TrafficHandler::Waypoints() {
-  if (CurrentNode == nullptr || isBraking || giveWayOrder_ != GiveWay::Order::Go ||
-      glm::distance(GetTransform().Position(), CurrentNode->Position()) >= kStopReach) {
+  if (CurrentNode == nullptr || isBraking) {
+    return;
+  }
+  // Within reach of its node, and free to go on; or gone by it while it crept up to a wait (a
+  // bike steering for a node behind it rides on straight away from it, and never turns).
+  const bool near = glm::distance(GetTransform().Position(), CurrentNode->Position()) < kStopReach;
+  const bool passed = TrafficDriveRules::Passed(
+      GetTransform().InverseTransformPoint(CurrentNode->Position()), kPassReach);
+  if (!passed && (!near || giveWayOrder_ != GiveWay::Order::Go)) {
     return;
   }
   const auto* node = CurrentNode->Object().GetComponent<Traffic_Node>();

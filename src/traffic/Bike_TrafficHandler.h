@@ -17,6 +17,7 @@ public:
   static constexpr float kStopReach = 5.0f;       // metres to a node that count as reaching it
   static constexpr float kSlowedMaxSpeed = 30.0f; // km/h after a slow-down
   static constexpr float kHalfLength = 1.0f;      // metres from the middle to the back
+  static constexpr float kPassReach = 10.0f;      // metres behind within which a node counts
 
   Transform* CurrentNode = nullptr;
   SceneObject* UsedSpawnPoint = nullptr;

@@ -120,8 +120,10 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
     return Order::Go;
   }
   const float speed = speedKmh / 3.6f;
-  // The next entry along the lane, within asking distance.
-  const float reach = book.Waiting(id_) ? kGoneFar : AskDistance(speed, minAsk_);
+  // The next entry along the lane, within asking distance; a wait or a way given is kept up to
+  // kGoneFar out.
+  const bool givenAhead = held_.size() > entered_.size();
+  const float reach = book.Waiting(id_) || givenAhead ? kGoneFar : AskDistance(speed, minAsk_);
   const Transform* entry = currentNode;
   int at = n;
   glm::vec3 to = currentNode->Position() - self.Position();
@@ -130,7 +132,10 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
   for (int hop = 0; !conflicts.IsEntry(at); ++hop) {
     const auto* node = entry->Object().GetComponent<Traffic_Node>();
     if (node == nullptr || node->NextNodes.size() != 1 || distance > reach || hop > 8) {
+      // No entry ahead within reach: a way given for one the vehicle never took (it went by
+      // its node, or was carried off) goes back, or everyone waiting for it would wait for good.
       book.Withdraw(id_);
+      DropGiven();
       return Order::Go;
     }
     const Transform* next = node->NextNodes.front();
@@ -141,8 +146,14 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
     at = keeper_->NodeIndex(next);
     if (at < 0) {
       book.Withdraw(id_);
+      DropGiven();
       return Order::Go;
     }
+  }
+  if (givenAhead && distance > reach) {
+    book.Withdraw(id_);
+    DropGiven();
+    return Order::Go;
   }
   const std::vector<int>& ways = conflicts.ArcsFrom(at);
   const bool given =
@@ -203,6 +214,15 @@ void GiveWay::Entered(const Transform& reached, const Transform& next) {
   if (taken >= 0) {
     Hold(taken);
     Enter(taken);
+  }
+}
+
+void GiveWay::DropGiven() {
+  const std::vector<int> held = held_;
+  for (int arc : held) {
+    if (std::find(entered_.begin(), entered_.end(), arc) == entered_.end()) {
+      Drop(arc);
+    }
   }
 }
 

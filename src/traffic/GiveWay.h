@@ -70,6 +70,8 @@ private:
   void Hold(int arc);
   void Drop(int arc);
   void Enter(int arc);
+  // Lets go of the ways given that the vehicle has not entered.
+  void DropGiven();
 
   JunctionKeeper* keeper_ = nullptr;
   int id_ = -1;

@@ -23,6 +23,9 @@ void TrafficDriveRules::Judge(Drive& drive, const Sighting& seen, int maxTorque,
   if (!seen.hit) {
     drive.CurrentBrakeTorque = 0;
     drive.CurrentTorque = maxTorque;
+    // Open road ends the braking drag a car ahead put on; a red the car is held at keeps it.
+    // Kept after the car ahead, the drag alone held a small lorry at 7 km/h for good.
+    drive.AppliedDrag = drive.TorqueBySignal_val == 0 ? kBrakingDrag : 0.0f;
     return;
   }
   if (IsObstacle(seen.tag)) {
@@ -75,6 +78,15 @@ float TrafficDriveRules::SteerToward(const glm::vec3& relative, float maxSteerAn
     return 0.0f;
   }
   return relative.x / length * maxSteerAngle;
+}
+
+float TrafficDriveRules::OffLeg(const glm::vec3& point, const glm::vec3& a, const glm::vec3& b) {
+  const glm::vec2 p{point.x, point.z};
+  const glm::vec2 from{a.x, a.z};
+  const glm::vec2 leg = glm::vec2{b.x, b.z} - from;
+  const float squared = glm::dot(leg, leg);
+  const float t = squared > 0.0f ? glm::clamp(glm::dot(p - from, leg) / squared, 0.0f, 1.0f) : 0.0f;
+  return glm::distance(p, from + leg * t);
 }
 
 bool TrafficDriveRules::SignalHolds(const glm::vec3& carForward, const glm::vec3& triggerUp) {

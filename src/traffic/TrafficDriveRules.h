@@ -40,8 +40,8 @@ public:
   static bool IsObstacle(const std::string& tag);
 
   // Casts the middle, left and right rays in that order until one hits; only that one counts.
-  template <class Cast> static Sighting SenseAhead(Cast&& cast) {
-    for (int sensor = 0; sensor < 3; ++sensor) {
+  template <class Cast> static Sighting SenseAhead(Cast&& cast, int sensors = 3) {
+    for (int sensor = 0; sensor < sensors; ++sensor) {
       Sighting seen = cast(sensor);
       if (seen.hit) {
         return seen;
@@ -67,6 +67,8 @@ public:
   static float WheelSpeed(float radius, float rpm);
   // Degrees to steer toward a target at `relative` in the car's own frame.
   static float SteerToward(const glm::vec3& relative, float maxSteerAngle);
+  // Metres on the ground from `point` to the nearest point of the leg from `a` to `b`.
+  static float OffLeg(const glm::vec3& point, const glm::vec3& a, const glm::vec3& b);
 
   // Standing in a traffic-facing signal trigger holds a car that drives against its up axis.
   static bool SignalHolds(const glm::vec3& carForward, const glm::vec3& triggerUp);

@@ -67,6 +67,7 @@ void Vehicle_TrafficHandler::FirstActivation() {
   const BoxCollider* body =
       BodyCollider != nullptr ? BodyCollider->GetComponent<BoxCollider>() : nullptr;
   giveWay_.Join(Object(), body != nullptr ? body->size.z / 2.0f : kHalfLength);
+  halfWidth_ = body != nullptr ? body->size.x / 2.0f : kHalfWidth;
 }
 
 void Vehicle_TrafficHandler::OpenSpawnWindow() {
@@ -145,33 +146,45 @@ void Vehicle_TrafficHandler::Sense() {
   }
   const glm::vec3 forward = GetTransform().Forward();
   const Transform* sensors[3] = {F_MidSensor, F_LeftSensor, F_RightSensor};
-  const TrafficDriveRules::Sighting seen = TrafficDriveRules::SenseAhead([&](int i) {
-    TrafficDriveRules::Sighting sighting;
-    const Transform* sensor = sensors[i];
-    if (sensor == nullptr) {
-      return sighting;
-    }
-    const auto hit = physics->Raycast(sensor->Position(), sensor->Forward(), SensorLength,
-                                      TrafficLayers::kRayMask, true);
-    if (!hit || hit->object == nullptr) {
-      return sighting;
-    }
-    sighting.tag = hit->object->Tag();
-    if (sighting.tag == "TrafficVehicle" && giveWay_.Inside() && WaitingAside(*hit->object)) {
-      return sighting;
-    }
-    if (sighting.tag == "SignalEnemy") {
-      // A signal facing other traffic says nothing to this car: a glimpse of a red for the
-      // cross street would otherwise hold it until it met a green of its own.
-      if (!TrafficDriveRules::SignalHolds(forward, hit->object->GetTransform().Up())) {
+  // After the three rays, in a bend, a fourth from the middle one along the way itself: the
+  // straight rays sweep past a car standing round the corner until the car is out of the bend.
+  glm::vec3 along{0.0f};
+  const bool bend = F_MidSensor != nullptr && AlongTheWay(F_MidSensor->Position(), along);
+  const TrafficDriveRules::Sighting seen = TrafficDriveRules::SenseAhead(
+      [&](int i) {
+        TrafficDriveRules::Sighting sighting;
+        const Transform* sensor = sensors[i < 3 ? i : 0];
+        if (sensor == nullptr) {
+          return sighting;
+        }
+        const glm::vec3 direction = i < 3 ? sensor->Forward() : glm::normalize(along);
+        const float length = i < 3 ? SensorLength : glm::length(along);
+        const auto hit =
+            physics->Raycast(sensor->Position(), direction, length, TrafficLayers::kRayMask, true);
+        if (!hit || hit->object == nullptr) {
+          return sighting;
+        }
+        sighting.tag = hit->object->Tag();
+        // On its way through a junction the car looks only at what stands in that way: mid-turn
+        // its rays sweep the lanes beside it, where a car held behind the waiting ones would
+        // otherwise stop it, and everyone waiting for it, for good.
+        if (sighting.tag == "TrafficVehicle" && giveWay_.Inside() &&
+            (WaitingAside(*hit->object) || OffItsWay(hit->point))) {
+          return sighting;
+        }
+        if (sighting.tag == "SignalEnemy") {
+          // A signal facing other traffic says nothing to this car: a glimpse of a red for the
+          // cross street would otherwise hold it until it met a green of its own.
+          if (!TrafficDriveRules::SignalHolds(forward, hit->object->GetTransform().Up())) {
+            return sighting;
+          }
+          const auto* signal = hit->object->GetComponent<TrafficSignal>();
+          sighting.isRed = signal != nullptr && signal->IsRed;
+        }
+        sighting.hit = true;
         return sighting;
-      }
-      const auto* signal = hit->object->GetComponent<TrafficSignal>();
-      sighting.isRed = signal != nullptr && signal->IsRed;
-    }
-    sighting.hit = true;
-    return sighting;
-  });
+      },
+      bend ? 4 : 3);
   TrafficDriveRules::Judge(drive_, seen, MaxTorque, MaxBrakeTorque);
 }
 
@@ -234,46 +247,97 @@ bool Vehicle_TrafficHandler::Drive() {
   return true;
 }
 
-float Vehicle_TrafficHandler::BendAhead() const {
-  // The sharpest turn from the car's heading along any way through the next nodes, within
-  // kLookAhead metres.
-  const Transform& t = GetTransform();
-  glm::vec3 heading = t.Forward();
-  heading.y = 0.0f;
-  if (glm::length(heading) < 1e-3f || CurrentNode == nullptr) {
-    return 0.0f;
+template <class Leg> void Vehicle_TrafficHandler::ForEachLegAhead(Leg&& leg) const {
+  if (CurrentNode == nullptr) {
+    return;
   }
-  heading = glm::normalize(heading);
   struct Step {
     const Transform* node;
     glm::vec3 from;
     float travelled;
   };
-  float worst = 0.0f;
   Step stack[24];
   int size = 0;
-  stack[size++] = {CurrentNode, t.Position(), 0.0f};
+  stack[size++] = {CurrentNode, GetTransform().Position(), 0.0f};
   while (size > 0) {
     const Step s = stack[--size];
-    glm::vec3 leg = s.node->Position() - s.from;
+    glm::vec3 to = s.node->Position();
+    leg(s.from, to);
+    glm::vec3 along = to - s.from;
+    along.y = 0.0f;
+    const float travelled = s.travelled + glm::length(along);
+    const auto* node = s.node->Object().template GetComponent<Traffic_Node>();
+    if (travelled >= kLookAhead || node == nullptr) {
+      continue;
+    }
+    for (const Transform* next : node->NextNodes) {
+      if (next != nullptr && size < 24) {
+        stack[size++] = {next, to, travelled};
+      }
+    }
+  }
+}
+
+float Vehicle_TrafficHandler::BendAhead() const {
+  // The sharpest turn from the car's heading along any way through the next nodes.
+  glm::vec3 heading = GetTransform().Forward();
+  heading.y = 0.0f;
+  if (glm::length(heading) < 1e-3f) {
+    return 0.0f;
+  }
+  heading = glm::normalize(heading);
+  float worst = 0.0f;
+  ForEachLegAhead([&](const glm::vec3& from, const glm::vec3& to) {
+    glm::vec3 leg = to - from;
     leg.y = 0.0f;
     const float length = glm::length(leg);
     if (length > 0.5f) {
       const float cosine = glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
       worst = std::max(worst, glm::degrees(std::acos(cosine)));
     }
-    const float travelled = s.travelled + length;
-    const auto* node = s.node->Object().GetComponent<Traffic_Node>();
-    if (travelled >= kLookAhead || node == nullptr) {
-      continue;
-    }
-    for (const Transform* next : node->NextNodes) {
-      if (next != nullptr && size < 24) {
-        stack[size++] = {next, s.node->Position(), travelled};
-      }
-    }
-  }
+  });
   return worst;
+}
+
+bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, glm::vec3& along) const {
+  // The point SensorLength along the way from the car, on the first way through the nodes.
+  if (CurrentNode == nullptr) {
+    return false;
+  }
+  glm::vec3 at = GetTransform().Position();
+  float left = SensorLength;
+  const Transform* node = CurrentNode;
+  for (int hop = 0; node != nullptr && hop < 8; ++hop) {
+    glm::vec3 leg = node->Position() - at;
+    leg.y = 0.0f;
+    const float length = glm::length(leg);
+    if (length >= left) {
+      at += leg * (left / length);
+      left = 0.0f;
+      break;
+    }
+    at += leg;
+    left -= length;
+    const auto* next = node->Object().GetComponent<Traffic_Node>();
+    node = next != nullptr && !next->NextNodes.empty() ? next->NextNodes.front() : nullptr;
+  }
+  along = at - from;
+  along.y = 0.0f;
+  glm::vec3 heading = GetTransform().Forward();
+  heading.y = 0.0f;
+  const float length = glm::length(along);
+  if (length < 1.0f || glm::length(heading) < 1e-3f) {
+    return false;
+  }
+  return glm::dot(along / length, glm::normalize(heading)) < std::cos(glm::radians(kBendRay));
+}
+
+bool Vehicle_TrafficHandler::OffItsWay(const glm::vec3& point) const {
+  bool off = true;
+  ForEachLegAhead([&](const glm::vec3& from, const glm::vec3& to) {
+    off = off && TrafficDriveRules::OffLeg(point, from, to) > halfWidth_ + kWayMargin;
+  });
+  return off;
 }
 
 bool Vehicle_TrafficHandler::Waypoints() {

@@ -28,6 +28,13 @@ public:
   static constexpr float kStraightSteer = 8.0f; // degrees of steer still counted as straight
   static constexpr float kHalfLength = 2.5f;    // metres, for a car without its own box
   static constexpr int kGiveWayBrake = 5;       // × MaxBrakeTorque, stopping short of an entry
+  static constexpr float kHalfWidth = 0.9f;     // metres, for a car without its own box
+  // Metres beyond its own half width that a point may lie off the road ahead and still be in
+  // the car's way.
+  static constexpr float kWayMargin = 0.7f;
+  // Degrees between the heading and the way SensorLength ahead beyond which the car also looks
+  // along its way.
+  static constexpr float kBendRay = 8.0f;
 
   PhysicsWheel* WC_FL = nullptr;
   PhysicsWheel* WC_FR = nullptr;
@@ -88,6 +95,13 @@ private:
   bool DistanceAndSound();
   void SetWheelsEnabled(bool enabled);
   float BendAhead() const;
+  // Calls leg(from, to) for each leg of every way through the next nodes within kLookAhead.
+  template <class Leg> void ForEachLegAhead(Leg&& leg) const;
+  // `point` lies clear of every way the car may drive next.
+  bool OffItsWay(const glm::vec3& point) const;
+  // From `from` to the point SensorLength along the way ahead, level: true in a bend, where
+  // that point lies more than kBendRay degrees off the heading.
+  bool AlongTheWay(const glm::vec3& from, glm::vec3& along) const;
 
   TrafficDriveRules::Drive drive_;
   GiveWay giveWay_;
@@ -95,6 +109,7 @@ private:
   RigidBody* rBody = nullptr;
   float resetTime = 0.0f;
   float distance = 0.0f;
+  float halfWidth_ = kHalfWidth;
   bool starthappened = false;
   bool spawnWindow_ = false;
   std::uint64_t disabledFrame_ = 0;

@@ -186,6 +186,34 @@ TEST(BikeAndOvertakerTest, AnOvertakerTakesTheNextNodeAfterOneItWentBy) {
   }
 }
 
+// A bike that crept past its node while it waited to go takes the next one: steering for a node
+// straight behind it, it would ride on away from it for good.
+TEST(BikeAndOvertakerTest, ABikeTakesTheNextNodeAfterOneItWentBy) {
+  struct Case {
+    const char* what;
+    float z; // where the bike stands on the line, heading +z; its node stands at z = 20
+    bool nextTaken;
+  };
+  const std::vector<Case> cases{
+      {"gone by 6 m", 26.0f, true},
+      {"gone by, just inside the reach", 29.9f, true},
+      {"within reach ahead of it", 16.0f, true},
+      {"ahead of it, out of reach", 14.0f, false},
+      {"gone by, beyond the reach", 30.5f, false},
+  };
+  for (const Case& c : cases) {
+    Bike_TrafficHandler* bike = nullptr;
+    std::vector<Transform*> nodes;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      nodes = TrafficTestWorld::Chain(scene, root, TrafficTestWorld::Line(0, 0, 200, 20));
+      Transform& spawn =
+          TrafficTestWorld::Spawn(scene, root, "BikeSpawn", {0, 0, c.z}, 0, nodes[1]);
+      bike = TrafficVehicleTemplates::Bike(root, spawn, 0).GetComponent<Bike_TrafficHandler>();
+    });
+    EXPECT_EQ(bike->CurrentNode, c.nextTaken ? nodes[2] : nodes[1]) << c.what;
+  }
+}
+
 TEST(BikeAndOvertakerTest, AnOvertakerKeepsSwervingUntilItMeetsSomethingElse) {
   Vehicle_Traffic_OverTake* fast = nullptr;
   SceneObject* car = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneManager.h"
 #include "platform/physics/Collision.h"
+#include "platform/physics/PhysicsWheel.h"
 #include "traffic/JunctionKeeper.h"
 #include "traffic/JunctionTestGraph.h"
 #include "traffic/TrafficTestWorld.h"
@@ -120,6 +121,69 @@ TEST(GiveWayDriveTest, AFourWayStandoffClearsWithEveryCarThrough) {
     EXPECT_EQ(all.Run(60.0), 0);
     for (const Crossroads::Car& car : all.cars) {
       EXPECT_TRUE(all.Through(car)) << car.object->Name() << " still short of the way out";
+    }
+  }
+}
+
+// A car turning right out of the crossroads sweeps its rays over the lane beside its way out,
+// where a car stands that has nothing to do with it: it drives on through and touches nothing.
+// One standing in its way out still stops it.
+TEST(GiveWayDriveTest, ACarTurningThroughStopsOnlyForWhatStandsInItsWay) {
+  using Way = JunctionTestGraph::Way;
+  for (const bool inTheWay : {false, true}) {
+    SCOPED_TRACE(inTheWay ? "in the way" : "beside the way");
+    JunctionTestGraph graph(60.0f, true);
+    Vehicle_TrafficHandler* turning = nullptr;
+    Vehicle_TrafficHandler* standing = nullptr;
+    std::vector<Transform*> nodes;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      nodes = graph.Build(scene, root);
+      root.AddComponent<JunctionKeeper>().Build(graph.lanes, nodes);
+      auto place = [&](const glm::vec3& at, float yaw, int first, const char* name) {
+        Transform& spawn = TrafficTestWorld::Spawn(scene, root, std::string(name) + "Spawn", at,
+                                                   yaw, nodes[static_cast<std::size_t>(first)]);
+        SceneObject& car = scene.GetEngine().Scenes().Instantiate(
+            TrafficVehicleTemplates::Car(0, 1, false), &root);
+        car.SetName(name);
+        car.GetTransform().SetPosition(spawn.Position());
+        car.GetTransform().SetRotation(spawn.Rotation());
+        auto* driver = car.GetComponent<Vehicle_TrafficHandler>();
+        driver->UsedSpawnPoint = &spawn.Object();
+        return driver;
+      };
+      // Northbound, just short of its entry, its only way a right turn to the east.
+      const int entry = graph.entry[Way::North];
+      turning = place(JunctionTestGraph::Right(Way::North) * JunctionTestGraph::kLane +
+                          glm::vec3(0, 0, -JunctionTestGraph::kEdge - 6.0f),
+                      0.0f, entry, "Turning");
+      // Beside the way out: westbound on the east arm, 14 m out. In the way: on the way out.
+      const float lane = inTheWay ? -JunctionTestGraph::kLane : JunctionTestGraph::kLane;
+      standing = place({JunctionTestGraph::kEdge + 6.0f, 0.0f, lane}, inTheWay ? 90.0f : -90.0f,
+                       inTheWay ? graph.exit[Way::East] : graph.entry[Way::West], "Standing");
+    });
+    // Only the right turn is left to the turning car.
+    auto& next = nodes[static_cast<std::size_t>(graph.entry[Way::North])]
+                     ->Object()
+                     .GetComponent<Traffic_Node>()
+                     ->NextNodes;
+    const Transform* right = nodes[static_cast<std::size_t>(graph.arcFirst[Way::North][Way::East])];
+    std::erase_if(next, [&](Transform* t) { return t != right; });
+    ASSERT_EQ(next.size(), 1u);
+    auto& touches = turning->Object().AddComponent<Touches>();
+    world.Steps(1);
+    standing->SetEnabled(false);
+    for (PhysicsWheel* wheel :
+         {standing->WC_BL, standing->WC_BR, standing->WC_FL, standing->WC_FR}) {
+      wheel->brakeTorque = 20000.0f;
+    }
+    world.Seconds(20.0);
+    const float east = turning->GetTransform().Position().x;
+    if (inTheWay) {
+      EXPECT_LT(east, standing->GetTransform().Position().x - 3.0f);
+      EXPECT_EQ(touches.count, 0);
+    } else {
+      EXPECT_GT(east, 30.0f) << "the turning car stood for a car beside its way";
+      EXPECT_EQ(touches.count, 0);
     }
   }
 }

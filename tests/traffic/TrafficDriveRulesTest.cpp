@@ -86,6 +86,22 @@ TEST(TrafficDriveRulesTest, ASignalSeenHoldsTheTorqueUntilOneThatIsNotRed) {
   EXPECT_FLOAT_EQ(drive.AppliedDrag, 0.0f);
 }
 
+TEST(TrafficDriveRulesTest, OpenRoadAfterACarAheadTakesOffTheBrakingDragUnlessARedHolds) {
+  for (const bool red : {false, true}) {
+    Rules::Drive drive = Free();
+    if (red) {
+      Rules::Judge(drive, {true, "SignalEnemy", true}, 800, 2150);
+    }
+    Rules::Judge(drive, {true, "TrafficVehicle", false}, 800, 2150);
+    EXPECT_FLOAT_EQ(drive.AppliedDrag, 0.5f);
+    Rules::Judge(drive, {}, 800, 2150);
+    drive.TorqueBySpeed_val = Rules::TorqueBySpeed(20.0f, 40);
+    EXPECT_FLOAT_EQ(drive.AppliedDrag, red ? 0.5f : 0.0f) << (red ? "red" : "open");
+    EXPECT_EQ(Rules::MotorTorque(drive), red ? 0 : 800) << (red ? "red" : "open");
+    EXPECT_EQ(Rules::BrakeTorque(drive), red ? 2150 : 0) << (red ? "red" : "open");
+  }
+}
+
 TEST(TrafficDriveRulesTest, AGreenSignalSeenReleasesTheBrakeKeptFromACarAhead) {
   // Stopped behind a car at the line; the car drives off and the rays then meet the signal
   // trigger first. A red one keeps the car standing; a green one sends it on.

@@ -1,0 +1,70 @@
+#include "traffic/GiveWay.h"
+
+#include "traffic/JunctionKeeper.h"
+#include "traffic/JunctionTestGraph.h"
+#include "traffic/TrafficTestWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace citybus {
+namespace {
+
+using testing::JunctionTestGraph;
+using testing::TrafficTestWorld;
+using Order = GiveWay::Order;
+
+// Two vehicles coming up to the test crossroads on crossing ways, north and east.
+struct TwoWays {
+  TwoWays()
+      : world([this](Scene& scene, SceneObject& root) {
+          nodes = graph.Build(scene, root);
+          root.AddComponent<JunctionKeeper>().Build(graph.lanes, nodes);
+          north = &scene.CreateObject("North", &root);
+          east = &scene.CreateObject("East", &root);
+        }) {
+    northWay.Join(*north, 2.0f);
+    eastWay.Join(*east, 2.0f);
+  }
+  // The vehicle `out` metres short of the middle on the approach of `way`.
+  void Place(SceneObject& vehicle, int way, float out) const {
+    const glm::vec3 h = JunctionTestGraph::Heading(way);
+    vehicle.GetTransform().SetPosition(JunctionTestGraph::Right(way) * JunctionTestGraph::kLane -
+                                       h * out);
+  }
+  Order Step(GiveWay& giveWay, SceneObject& vehicle, int way, float kmh, double time) {
+    return giveWay.Step(vehicle.GetTransform(), nodes[static_cast<std::size_t>(graph.entry[way])],
+                        kmh, false, false, time, 0.02f);
+  }
+
+  JunctionTestGraph graph;
+  std::vector<Transform*> nodes;
+  SceneObject* north = nullptr;
+  SceneObject* east = nullptr;
+  TrafficTestWorld world;
+  GiveWay northWay;
+  GiveWay eastWay;
+};
+
+// The way given to a vehicle stays its own while it slows for the junction, and goes back once
+// it is far from the entry without having taken it: carried off by the pool, or gone by its
+// node. The crossing vehicle then goes.
+TEST(GiveWayTest, AWayGivenIsKeptWhileComingUpAndGoesBackWhenTheVehicleIsElsewhere) {
+  using Way = JunctionTestGraph::Way;
+  TwoWays t;
+  t.Place(*t.north, Way::North, 16.0f);
+  EXPECT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0), Order::Go);
+  t.Place(*t.east, Way::East, 12.0f);
+  EXPECT_NE(t.Step(t.eastWay, *t.east, Way::East, 20.0f, 0.1), Order::Go);
+  // Slowed right down, the north vehicle's stopping distance is far shorter than what is left:
+  // it keeps the way.
+  t.Place(*t.north, Way::North, 14.0f);
+  EXPECT_EQ(t.Step(t.northWay, *t.north, Way::North, 5.0f, 0.2), Order::Go);
+  EXPECT_NE(t.Step(t.eastWay, *t.east, Way::East, 10.0f, 0.3), Order::Go);
+  // Then it is 60 m up the road beyond the junction, its entry still ahead of it on paper.
+  t.north->GetTransform().SetPosition({JunctionTestGraph::kLane, 0.0f, 60.0f});
+  EXPECT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.4), Order::Go);
+  EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 10.0f, 0.5), Order::Go);
+}
+
+} // namespace
+} // namespace citybus
