@@ -3,10 +3,12 @@
 // minutes and driving a loop along the lanes for the last five. A parked bus enters no spawn
 // trigger, so while it stands the pool is fed as the world viewer feeds its camera (the triggers
 // round the bus passed every 3 s); the loop fills the pool through the triggers the bus drives
-// into and nothing else. Prints one
-// `FIGURE VALUE` a line: how much of the traffic moves, the longest stand away from a red line,
-// car-to-car collisions, cars entering a red junction, pool invariant breaks, and the cost of a
-// frame of one physics step (mean, 99th percentile, and the mean with 5, 10, 20 and 40 cars).
+// into and nothing else. Three such runs (--runs N), each with its own seed for the traffic,
+// make the sample. Prints one
+// `FIGURE VALUE` a line: how much of the traffic moves (each run's minutes, and the worst), the
+// longest stand away from a red line, car-to-car collisions, cars entering a red junction, pool
+// invariant breaks over all runs, and the cost of a frame of one physics step (mean, 99th
+// percentile, and the mean with 5, 10, 20 and 40 cars).
 
 #include "bus/BusCatalogue.h"
 #include "bus/BusTemplate.h"
@@ -92,7 +94,7 @@ public:
 };
 
 struct City {
-  explicit City(int cars, bool farStart) {
+  City(int cars, bool farStart, std::uint64_t seed = 11) : engine{seed} {
     prefs->SetInt("SelectedVehicle", 0);
     engine.Services().prefs = prefs.get();
     engine.Services().physics = &physics;
@@ -144,7 +146,7 @@ struct City {
   BusCatalogue catalogue = BusCatalogue::Load(kData);
   std::unique_ptr<PreferenceStore> prefs = PreferenceStore::InMemory();
   PhysicsWorld physics;
-  Engine engine{11};
+  Engine engine;
   Transform* busT = nullptr;
   const WorldInfo* info = nullptr;
   TrafficPool* pool = nullptr;
@@ -224,9 +226,22 @@ double Mean(const std::vector<double>& values) {
   return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
 }
 
-void LivingCity() {
-  City city(20, false);
-  Random random(5);
+// What one ten-minute run measured.
+struct Sample {
+  std::vector<double> movingByMinute;
+  float longestStand = 0.0f;
+  int contacts = 0; // car-to-car, each counted once
+  int redEntries = 0;
+  int invariantBreaks = 0;
+  std::vector<double> costs;
+  int activeMin = 1000;
+  double carSeconds = 0.0;
+  double parkedCarSeconds = 0.0;
+};
+
+Sample LivingCity(std::uint64_t seed) {
+  City city(20, false, seed);
+  Random random(static_cast<std::uint32_t>(seed) + 5);
   BusLoop loop(*city.info, *city.busT);
   // Parked off the carriageway, on the pavement beside its start, so that it holds up nobody.
   // At five minutes it rejoins the lane at its start once no vehicle is near it (a kinematic
@@ -239,17 +254,16 @@ void LivingCity() {
   auto& feeder = city.pool->Object().AddComponent<TrafficAroundViewer>();
   feeder.viewer = city.busT;
   const int steps = static_cast<int>(600.0 / kStep);
-  std::vector<double> costs;
+  Sample out;
+  std::vector<double>& costs = out.costs;
   std::vector<float> standing(city.pool->CarsInPool.size(), 0.0f);
-  float longestStand = 0.0f;
-  double carSeconds = 0.0;
-  double parkedCarSeconds = 0.0;
-  int invariantBreaks = 0;
-  double movingMin = 1.0;
-  std::vector<double> movingByMinute;
+  float& longestStand = out.longestStand;
+  double& carSeconds = out.carSeconds;
+  double& parkedCarSeconds = out.parkedCarSeconds;
+  int& invariantBreaks = out.invariantBreaks;
+  int& activeMin = out.activeMin;
   int moving = 0;
   int samples = 0;
-  int activeMin = 1000;
   // TRAFFIC_CITY_TRACE_STEPS=N lists the cars every N steps (every 10 s without it).
   const char* every = std::getenv("TRAFFIC_CITY_TRACE_STEPS");
   const int traceEvery = every != nullptr ? std::max(1, std::atoi(every)) : 500;
@@ -325,34 +339,59 @@ void LivingCity() {
       }
     }
     if ((step + 1) % 3000 == 0) {
-      if (samples > 0) {
-        movingMin = std::min(movingMin, static_cast<double>(moving) / samples);
-      }
-      movingByMinute.push_back(samples > 0 ? static_cast<double>(moving) / samples : 1.0);
+      out.movingByMinute.push_back(samples > 0 ? static_cast<double>(moving) / samples : 1.0);
       moving = 0;
       samples = 0;
     }
   }
   int crashes = 0;
-  int redEntries = 0;
   for (const TrafficWatch* watch : city.watches) {
     crashes += watch->crashes;
-    redEntries += watch->redEntries;
+    out.redEntries += watch->redEntries;
   }
-  // Each car-to-car contact reaches both cars.
+  out.contacts = crashes / 2; // each car-to-car contact reaches both cars
+  return out;
+}
+
+// The runs' figures together: the worst minute and stand of any run, contacts and red entries
+// over all of them.
+void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& runs) {
+  double movingMin = 1.0;
+  float longestStand = 0.0f;
+  int contacts = 0;
+  int redEntries = 0;
+  int invariantBreaks = 0;
+  int activeMin = 1000;
+  double carSeconds = 0.0;
+  double parkedCarSeconds = 0.0;
+  std::vector<double> costs;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const Sample& run = runs[r];
+    std::cout << "moving_share_by_minute_seed_" << seeds[r];
+    for (double share : run.movingByMinute) {
+      std::cout << " " << share;
+      movingMin = std::min(movingMin, share);
+    }
+    std::cout << "\n";
+    longestStand = std::max(longestStand, run.longestStand);
+    contacts += run.contacts;
+    redEntries += run.redEntries;
+    invariantBreaks += run.invariantBreaks;
+    activeMin = std::min(activeMin, run.activeMin);
+    carSeconds += run.carSeconds;
+    parkedCarSeconds += run.parkedCarSeconds;
+    costs.insert(costs.end(), run.costs.begin(), run.costs.end());
+  }
   std::cout << "moving_share_min " << movingMin << "\n";
-  std::cout << "moving_share_by_minute";
-  for (double share : movingByMinute) {
-    std::cout << " " << share;
-  }
-  std::cout << "\n";
   std::cout << "longest_stand_s " << longestStand << "\n";
-  std::cout << "car_collisions_per_car_hour " << (crashes / 2.0) / (carSeconds / 3600.0) << "\n";
+  std::cout << "car_collisions_per_car_hour " << contacts / (carSeconds / 3600.0) << "\n";
+  std::cout << "car_collisions " << contacts << "\n";
   std::cout << "red_entries " << redEntries << "\n";
   std::cout << "pool_invariant_breaks " << invariantBreaks << "\n";
   std::cout << "step_ms_mean " << Mean(costs) << "\n";
   std::cout << "step_ms_p99 " << Percentile(costs, 0.99) << "\n";
   std::cout << "active_cars_min " << activeMin << "\n";
+  std::cout << "runs " << runs.size() << "\n";
   std::cout << "car_hours " << carSeconds / 3600.0 << "\n";
   std::cout << "car_hours_parked " << parkedCarSeconds / 3600.0 << "\n";
   std::cout << "car_hours_driving " << (carSeconds - parkedCarSeconds) / 3600.0 << "\n";
@@ -376,10 +415,29 @@ void Cost(int cars) {
 
 int main(int argc, char** argv) {
   citybus::Log::Configure("warn", {});
-  // --cost-only skips the ten-minute drive.
-  const bool costOnly = argc > 1 && std::string(argv[1]) == "--cost-only";
+  // --cost-only skips the ten-minute drives; --runs N drives N of them, each with its own
+  // seed (the traffic differs, the city is the same), three by default.
+  bool costOnly = false;
+  int runs = 3;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--cost-only") {
+      costOnly = true;
+    } else if (arg == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::cerr << "traffic_city: unknown argument " << arg << " (use --cost-only or --runs N)\n";
+      return 2;
+    }
+  }
   if (!costOnly) {
-    citybus::LivingCity();
+    std::vector<std::uint64_t> seeds;
+    std::vector<citybus::Sample> samples;
+    for (int r = 0; r < runs; ++r) {
+      seeds.push_back(11 + static_cast<std::uint64_t>(r));
+      samples.push_back(citybus::LivingCity(seeds.back()));
+    }
+    citybus::Report(seeds, samples);
   }
   for (int cars : {5, 10, 20, 40}) {
     citybus::Cost(cars);

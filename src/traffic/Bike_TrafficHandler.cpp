@@ -11,6 +11,7 @@
 #include "traffic/TrafficSight.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Traffic_SpawnPoint.h"
+#include "traffic/Vehicle_TrafficHandler.h"
 
 namespace citybus {
 
@@ -73,6 +74,12 @@ void Bike_TrafficHandler::Sense() {
     const auto hit = physics->Raycast(sensor->Position(), sensor->Forward(), SensorLength,
                                       TrafficLayers::kRayMask, true);
     if (!hit || hit->object == nullptr || !TrafficSight::IsVehicle(*hit->object, false)) {
+      continue;
+    }
+    // Through a junction, as a car does: only what stands in its way holds it up.
+    if (giveWay_.Inside() && (Vehicle_TrafficHandler::WaitingAside(*hit->object) ||
+                              TrafficSight::OffTheWay(hit->point, GetTransform().Position(),
+                                                      CurrentNode, kWayReach, kWayRoom))) {
       continue;
     }
     isSlowingDown = true;

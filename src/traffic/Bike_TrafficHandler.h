@@ -18,6 +18,8 @@ public:
   static constexpr float kSlowedMaxSpeed = 30.0f; // km/h after a slow-down
   static constexpr float kHalfLength = 1.0f;      // metres from the middle to the back
   static constexpr float kPassReach = 10.0f;      // metres behind within which a node counts
+  static constexpr float kWayReach = 15.0f;       // metres of the way ahead a hit is judged on
+  static constexpr float kWayRoom = 1.3f;         // metres off that way a hit is clear of it
 
   Transform* CurrentNode = nullptr;
   SceneObject* UsedSpawnPoint = nullptr;

@@ -173,7 +173,10 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
     return Order::Go;
   }
   short_ = true;
-  if (redAhead || carAhead) {
+  // Held by a red, or queued behind another car, it does not wait for the way. At the head of
+  // the queue a car crossing in front of it brakes it too, but it keeps its place: it would
+  // otherwise lose it to every later car each time one went by.
+  if (redAhead || (carAhead && distance > kStopShort + kHeadOfQueue)) {
     book.Withdraw(id_);
     return Order::Go;
   }

@@ -24,6 +24,7 @@ public:
   };
 
   static constexpr float kStopShort = 1.5f;     // metres short of the entry node the car waits
+  static constexpr float kHeadOfQueue = 4.0f;   // metres behind that point still first in line
   static constexpr float kYieldDecel = 3.0f;    // m/s², the braking a wait is planned with
   static constexpr float kAskMargin = 3.0f;     // metres more than the stopping distance
   static constexpr float kClearMargin = 4.0f;   // metres from the body's back to the arc's end

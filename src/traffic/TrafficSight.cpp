@@ -2,6 +2,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
+#include "traffic/TrafficDriveRules.h"
 #include "traffic/Traffic_Node.h"
 
 namespace citybus {
@@ -18,6 +19,15 @@ bool TrafficSight::IsVehicle(const SceneObject& hit, bool selectionCounts) {
     }
   }
   return false;
+}
+
+bool TrafficSight::OffTheWay(const glm::vec3& point, const glm::vec3& at, const Transform* node,
+                             float reach, float room) {
+  bool off = true;
+  ForEachLegAhead(at, node, reach, [&](const glm::vec3& from, const glm::vec3& to) {
+    off = off && TrafficDriveRules::OffLeg(point, from, to) > room;
+  });
+  return off;
 }
 
 Transform* TrafficSight::NextNode(const Transform& node, Random& random) {

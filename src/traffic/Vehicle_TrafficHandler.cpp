@@ -17,10 +17,12 @@
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/TrafficPoolRules.h"
+#include "traffic/TrafficSight.h"
 #include "traffic/TrafficSignal.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Traffic_SpawnPoint.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -148,8 +150,10 @@ void Vehicle_TrafficHandler::Sense() {
   const Transform* sensors[3] = {F_MidSensor, F_LeftSensor, F_RightSensor};
   // After the three rays, in a bend, a fourth from the middle one along the way itself: the
   // straight rays sweep past a car standing round the corner until the car is out of the bend.
+  const float sight = SightLength(rBody != nullptr ? glm::length(rBody->Velocity()) : 0.0f);
   glm::vec3 along{0.0f};
-  const bool bend = F_MidSensor != nullptr && AlongTheWay(F_MidSensor->Position(), along);
+  const bool bend =
+      F_MidSensor != nullptr && AlongTheWay(F_MidSensor->Position(), SensorLength, along);
   const TrafficDriveRules::Sighting seen = TrafficDriveRules::SenseAhead(
       [&](int i) {
         TrafficDriveRules::Sighting sighting;
@@ -157,19 +161,25 @@ void Vehicle_TrafficHandler::Sense() {
         if (sensor == nullptr) {
           return sighting;
         }
-        const glm::vec3 direction = i < 3 ? sensor->Forward() : glm::normalize(along);
-        const float length = i < 3 ? SensorLength : glm::length(along);
-        const auto hit =
-            physics->Raycast(sensor->Position(), direction, length, TrafficLayers::kRayMask, true);
+        const glm::vec3 from = sensor->Position();
+        const glm::vec3 to = from + (i < 3 ? sensor->Forward() * SensorLength : along);
+        const auto hit = physics->Raycast(from, glm::normalize(to - from), glm::length(to - from),
+                                          TrafficLayers::kRayMask, true);
         if (!hit || hit->object == nullptr) {
           return sighting;
         }
         sighting.tag = hit->object->Tag();
+        // A vehicle beyond the sight for this speed is left for later; a signal is seen as far
+        // as the sensor reaches, so a car stopped short of its line sees it turn green.
+        if (TrafficDriveRules::IsObstacle(sighting.tag) && hit->distance > sight) {
+          return TrafficDriveRules::Sighting{};
+        }
         // On its way through a junction the car looks only at what stands in that way: mid-turn
-        // its rays sweep the lanes beside it, where a car held behind the waiting ones would
-        // otherwise stop it, and everyone waiting for it, for good.
-        if (sighting.tag == "TrafficVehicle" && giveWay_.Inside() &&
-            (WaitingAside(*hit->object) || OffItsWay(hit->point))) {
+        // its rays sweep the lanes beside it, where a car held behind the waiting ones, or the
+        // bus in the next lane, would otherwise stop it, and everyone waiting for it, for good.
+        if (giveWay_.Inside() &&
+            ((sighting.tag == "TrafficVehicle" && WaitingAside(*hit->object)) ||
+             (TrafficDriveRules::IsObstacle(sighting.tag) && OffItsWay(hit->point)))) {
           return sighting;
         }
         if (sighting.tag == "SignalEnemy") {
@@ -247,37 +257,6 @@ bool Vehicle_TrafficHandler::Drive() {
   return true;
 }
 
-template <class Leg> void Vehicle_TrafficHandler::ForEachLegAhead(Leg&& leg) const {
-  if (CurrentNode == nullptr) {
-    return;
-  }
-  struct Step {
-    const Transform* node;
-    glm::vec3 from;
-    float travelled;
-  };
-  Step stack[24];
-  int size = 0;
-  stack[size++] = {CurrentNode, GetTransform().Position(), 0.0f};
-  while (size > 0) {
-    const Step s = stack[--size];
-    glm::vec3 to = s.node->Position();
-    leg(s.from, to);
-    glm::vec3 along = to - s.from;
-    along.y = 0.0f;
-    const float travelled = s.travelled + glm::length(along);
-    const auto* node = s.node->Object().template GetComponent<Traffic_Node>();
-    if (travelled >= kLookAhead || node == nullptr) {
-      continue;
-    }
-    for (const Transform* next : node->NextNodes) {
-      if (next != nullptr && size < 24) {
-        stack[size++] = {next, to, travelled};
-      }
-    }
-  }
-}
-
 float Vehicle_TrafficHandler::BendAhead() const {
   // The sharpest turn from the car's heading along any way through the next nodes.
   glm::vec3 heading = GetTransform().Forward();
@@ -287,25 +266,33 @@ float Vehicle_TrafficHandler::BendAhead() const {
   }
   heading = glm::normalize(heading);
   float worst = 0.0f;
-  ForEachLegAhead([&](const glm::vec3& from, const glm::vec3& to) {
-    glm::vec3 leg = to - from;
-    leg.y = 0.0f;
-    const float length = glm::length(leg);
-    if (length > 0.5f) {
-      const float cosine = glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
-      worst = std::max(worst, glm::degrees(std::acos(cosine)));
-    }
-  });
+  TrafficSight::ForEachLegAhead(GetTransform().Position(), CurrentNode, kLookAhead,
+                                [&](const glm::vec3& from, const glm::vec3& to) {
+                                  glm::vec3 leg = to - from;
+                                  leg.y = 0.0f;
+                                  const float length = glm::length(leg);
+                                  if (length > 0.5f) {
+                                    const float cosine =
+                                        glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
+                                    worst = std::max(worst, glm::degrees(std::acos(cosine)));
+                                  }
+                                });
   return worst;
 }
 
-bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, glm::vec3& along) const {
-  // The point SensorLength along the way from the car, on the first way through the nodes.
+float Vehicle_TrafficHandler::SightLength(float speedMs) const {
+  const float stopping = speedMs * speedMs / (2.0f * kSightDecel);
+  return std::clamp(kSightMargin + stopping, std::min(kSightNear, SensorLength), SensorLength);
+}
+
+bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, float reach,
+                                         glm::vec3& along) const {
+  // The point `reach` metres along the way from the car, on the first way through the nodes.
   if (CurrentNode == nullptr) {
     return false;
   }
   glm::vec3 at = GetTransform().Position();
-  float left = SensorLength;
+  float left = reach;
   const Transform* node = CurrentNode;
   for (int hop = 0; node != nullptr && hop < 8; ++hop) {
     glm::vec3 leg = node->Position() - at;
@@ -333,11 +320,8 @@ bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, glm::vec3& along
 }
 
 bool Vehicle_TrafficHandler::OffItsWay(const glm::vec3& point) const {
-  bool off = true;
-  ForEachLegAhead([&](const glm::vec3& from, const glm::vec3& to) {
-    off = off && TrafficDriveRules::OffLeg(point, from, to) > halfWidth_ + kWayMargin;
-  });
-  return off;
+  return TrafficSight::OffTheWay(point, GetTransform().Position(), CurrentNode, kLookAhead,
+                                 halfWidth_ + kWayMargin);
 }
 
 bool Vehicle_TrafficHandler::Waypoints() {

@@ -35,6 +35,9 @@ public:
   // Degrees between the heading and the way SensorLength ahead beyond which the car also looks
   // along its way.
   static constexpr float kBendRay = 8.0f;
+  static constexpr float kSightDecel = 4.0f;  // m/s², the braking the rays' reach allows for
+  static constexpr float kSightMargin = 3.0f; // metres of reach over the stopping distance
+  static constexpr float kSightNear = 4.0f;   // metres the rays reach at the least
 
   PhysicsWheel* WC_FL = nullptr;
   PhysicsWheel* WC_FR = nullptr;
@@ -95,13 +98,15 @@ private:
   bool DistanceAndSound();
   void SetWheelsEnabled(bool enabled);
   float BendAhead() const;
-  // Calls leg(from, to) for each leg of every way through the next nodes within kLookAhead.
-  template <class Leg> void ForEachLegAhead(Leg&& leg) const;
   // `point` lies clear of every way the car may drive next.
   bool OffItsWay(const glm::vec3& point) const;
-  // From `from` to the point SensorLength along the way ahead, level: true in a bend, where
+  // From `from` to the point `reach` metres along the way ahead, level: true in a bend, where
   // that point lies more than kBendRay degrees off the heading.
-  bool AlongTheWay(const glm::vec3& from, glm::vec3& along) const;
+  bool AlongTheWay(const glm::vec3& from, float reach, glm::vec3& along) const;
+  // How far the rays reach at `speedMs`: the stopping distance and a margin, within
+  // SensorLength. Slow, a car closes up to the one ahead instead of standing a sensor's length
+  // off, so queues are short and pull away together.
+  float SightLength(float speedMs) const;
 
   TrafficDriveRules::Drive drive_;
   GiveWay giveWay_;

@@ -21,9 +21,11 @@ struct TwoWays {
           root.AddComponent<JunctionKeeper>().Build(graph.lanes, nodes);
           north = &scene.CreateObject("North", &root);
           east = &scene.CreateObject("East", &root);
+          south = &scene.CreateObject("South", &root);
         }) {
     northWay.Join(*north, 2.0f);
     eastWay.Join(*east, 2.0f);
+    southWay.Join(*south, 2.0f);
   }
   // The vehicle `out` metres short of the middle on the approach of `way`.
   void Place(SceneObject& vehicle, int way, float out) const {
@@ -31,18 +33,21 @@ struct TwoWays {
     vehicle.GetTransform().SetPosition(JunctionTestGraph::Right(way) * JunctionTestGraph::kLane -
                                        h * out);
   }
-  Order Step(GiveWay& giveWay, SceneObject& vehicle, int way, float kmh, double time) {
+  Order Step(GiveWay& giveWay, SceneObject& vehicle, int way, float kmh, double time,
+             bool carAhead = false) {
     return giveWay.Step(vehicle.GetTransform(), nodes[static_cast<std::size_t>(graph.entry[way])],
-                        kmh, false, false, time, 0.02f);
+                        kmh, false, carAhead, time, 0.02f);
   }
 
   JunctionTestGraph graph;
   std::vector<Transform*> nodes;
   SceneObject* north = nullptr;
   SceneObject* east = nullptr;
+  SceneObject* south = nullptr;
   TrafficTestWorld world;
   GiveWay northWay;
   GiveWay eastWay;
+  GiveWay southWay;
 };
 
 // The way given to a vehicle stays its own while it slows for the junction, and goes back once
@@ -64,6 +69,33 @@ TEST(GiveWayTest, AWayGivenIsKeptWhileComingUpAndGoesBackWhenTheVehicleIsElsewhe
   t.north->GetTransform().SetPosition({JunctionTestGraph::kLane, 0.0f, 60.0f});
   EXPECT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.4), Order::Go);
   EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 10.0f, 0.5), Order::Go);
+}
+
+// The first car waiting at an entry keeps its place while a car crossing in front of it brakes
+// it; one queued farther back does not wait for the way at all.
+TEST(GiveWayTest, TheHeadOfAQueueKeepsItsPlaceWhileACrossingCarBrakesIt) {
+  using Way = JunctionTestGraph::Way;
+  struct Case {
+    float out;  // metres from the middle the east car is
+    float kmh;  // its speed
+    bool first; // it still goes before the south car, which asked after it
+  };
+  constexpr float kEntry = JunctionTestGraph::kEdge;
+  for (const Case c : {Case{kEntry + GiveWay::kStopShort + 1.0f, 0.0f, true},
+                       Case{kEntry + GiveWay::kStopShort + 6.0f, 20.0f, false}}) {
+    SCOPED_TRACE(c.out);
+    TwoWays t;
+    t.Place(*t.north, Way::North, 16.0f);
+    ASSERT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0), Order::Go);
+    t.Place(*t.east, Way::East, c.out);
+    EXPECT_NE(t.Step(t.eastWay, *t.east, Way::East, c.kmh, 0.1), Order::Go);
+    t.Step(t.eastWay, *t.east, Way::East, c.kmh, 0.2, true); // a car ahead brakes it
+    t.Place(*t.south, Way::South, 12.0f);
+    EXPECT_NE(t.Step(t.southWay, *t.south, Way::South, 10.0f, 0.3), Order::Go);
+    t.north->GetTransform().SetPosition({JunctionTestGraph::kLane, 0.0f, 60.0f});
+    t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.4);
+    EXPECT_EQ(t.Step(t.southWay, *t.south, Way::South, 10.0f, 0.5) == Order::Go, !c.first);
+  }
 }
 
 } // namespace

@@ -135,7 +135,8 @@ TEST(Vehicle_TrafficHandlerTest, EveryKindKeepsItsLaneThroughATurnAndStopsBehind
     const float gap = glm::distance(car->GetTransform().Position(), parkedAt) -
                       (Length(*car) + Length(*parked)) / 2;
     EXPECT_GT(gap, 0.5f) << what;
-    EXPECT_LT(gap, TrafficTuning::Car(kind).SensorLength + 1.0f) << what;
+    // Slowing, it closes up to the standing car rather than stopping a sensor's length off.
+    EXPECT_LT(gap, Vehicle_TrafficHandler::kSightNear + 1.5f) << what;
     EXPECT_GT(car->GetTransform().Position().x, 7.0f) << what;
     EXPECT_EQ(counter.crashes, 0) << what;
     EXPECT_LT(glm::distance(parked->GetTransform().Position(), parkedAt), 0.05f) << what;
