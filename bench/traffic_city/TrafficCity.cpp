@@ -48,10 +48,12 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
-constexpr float kParkAside = 5.0f;    // metres from the kerb lane's middle onto the pavement
-constexpr float kBusGap = 16.0f;      // metres from the bus's middle to a vehicle it waits behind
-constexpr float kBusLaneHalf = 2.5f;  // metres to either side of the bus's middle line
-constexpr float kRejoinClear = 15.0f; // metres round its start kept clear for the bus to rejoin
+constexpr float kParkAside = 5.0f;     // metres from the kerb lane's middle onto the pavement
+constexpr float kBusGap = 16.0f;       // metres from the bus's middle to a vehicle it waits behind
+constexpr float kBusLaneHalf = 2.5f;   // metres to either side of the bus's middle line
+constexpr float kBusSquarely = 1.3f;   // metres off its middle line a crossing vehicle blocks it
+constexpr float kBusGapAcross = 10.0f; // metres ahead it waits for one
+constexpr float kRejoinClear = 15.0f;  // metres round its start kept clear for the bus to rejoin
 
 // On each pool car: car-to-car contacts and red junctions entered.
 class TrafficWatch : public Behaviour {
@@ -169,11 +171,7 @@ public:
       if (left <= metres) {
         bus_.SetPosition(bus_.Position() + to);
         metres -= left;
-        const auto* n = node_->Object().GetComponent<Traffic_Node>();
-        node_ = n == nullptr || n->NextNodes.empty()
-                    ? nullptr
-                    : n->NextNodes[static_cast<std::size_t>(
-                          random.Range(0, static_cast<int>(n->NextNodes.size())))];
+        node_ = NextWay(node_, random);
         continue;
       }
       const glm::vec3 dir = to / left;
@@ -184,6 +182,45 @@ public:
   }
 
 private:
+  // A successor drawn at random among those that go straight on or turn right: a bus on its
+  // round keeps to the kerb side and never waits across the oncoming lanes to turn left.
+  Transform* NextWay(const Transform* node, Random& random) const {
+    const auto* n = node->Object().GetComponent<Traffic_Node>();
+    if (n == nullptr || n->NextNodes.empty()) {
+      return nullptr;
+    }
+    std::vector<Transform*> ways;
+    for (Transform* next : n->NextNodes) {
+      if (TurnAlong(*node, next) > -0.5f) {
+        ways.push_back(next);
+      }
+    }
+    const std::vector<Transform*>& from = ways.empty() ? n->NextNodes : ways;
+    return from[static_cast<std::size_t>(random.Range(0, static_cast<int>(from.size())))];
+  }
+  // The turn (sine, right positive) from the leg into `node` to the road 20 m on via `next`.
+  static float TurnAlong(const Transform& node, const Transform* next) {
+    const Transform* at = next;
+    const Transform* before = &node;
+    for (float travelled = 0.0f; at != nullptr && travelled < 20.0f;) {
+      travelled += glm::distance(before->Position(), at->Position());
+      const auto* n = at->Object().GetComponent<Traffic_Node>();
+      if (n == nullptr || n->NextNodes.empty()) {
+        break;
+      }
+      before = at;
+      at = n->NextNodes.front();
+    }
+    const glm::vec3 in = glm::normalize(Level(next->Position() - node.Position()));
+    const glm::vec3 out =
+        glm::normalize(Level(at != nullptr ? at->Position() - before->Position() : in));
+    return glm::cross(in, out).y;
+  }
+  static glm::vec3 Level(glm::vec3 v) {
+    v.y = 0.0f;
+    return glm::length(v) > 1e-4f ? v : glm::vec3(0, 0, 1);
+  }
+
   Transform& bus_;
   Transform* node_ = nullptr;
 };
@@ -195,7 +232,13 @@ bool TrafficAhead(const Transform& bus, const std::vector<SceneObject*>& traffic
       continue;
     }
     const glm::vec3 at = bus.InverseTransformPoint(vehicle->GetTransform().Position());
-    if (at.z > 0.0f && at.z < kBusGap && std::abs(at.x) < kBusLaneHalf) {
+    const bool sameWay = glm::dot(vehicle->GetTransform().Forward(), bus.Forward()) > 0.5f;
+    // Behind traffic going its way it keeps its lane's distance; a vehicle coming at it or
+    // across it gives way to the bus (its rays see it), and the bus waits only for one squarely
+    // in front, as a driver edges past one that has stopped beside its path.
+    const float half = sameWay ? kBusLaneHalf : kBusSquarely;
+    const float gap = sameWay ? kBusGap : kBusGapAcross;
+    if (at.z > 0.0f && at.z < gap && std::abs(at.x) < half) {
       return true;
     }
   }
@@ -416,17 +459,22 @@ void Cost(int cars) {
 int main(int argc, char** argv) {
   citybus::Log::Configure("warn", {});
   // --cost-only skips the ten-minute drives; --runs N drives N of them, each with its own
-  // seed (the traffic differs, the city is the same), three by default.
+  // seed (the traffic differs, the city is the same), three by default, from seed 11 or the one
+  // --seed S gives.
   bool costOnly = false;
   int runs = 3;
+  std::uint64_t first = 11;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--cost-only") {
       costOnly = true;
     } else if (arg == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--seed" && i + 1 < argc) {
+      first = std::strtoull(argv[++i], nullptr, 10);
     } else {
-      std::cerr << "traffic_city: unknown argument " << arg << " (use --cost-only or --runs N)\n";
+      std::cerr << "traffic_city: unknown argument " << arg
+                << " (use --cost-only, --runs N or --seed S)\n";
       return 2;
     }
   }
@@ -434,7 +482,7 @@ int main(int argc, char** argv) {
     std::vector<std::uint64_t> seeds;
     std::vector<citybus::Sample> samples;
     for (int r = 0; r < runs; ++r) {
-      seeds.push_back(11 + static_cast<std::uint64_t>(r));
+      seeds.push_back(first + static_cast<std::uint64_t>(r));
       samples.push_back(citybus::LivingCity(seeds.back()));
     }
     citybus::Report(seeds, samples);
