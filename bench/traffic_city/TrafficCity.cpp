@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,13 +56,26 @@ constexpr float kBusSquarely = 1.3f;   // metres off its middle line a crossing 
 constexpr float kBusGapAcross = 10.0f; // metres ahead it waits for one
 constexpr float kRejoinClear = 15.0f;  // metres round its start kept clear for the bus to rejoin
 
-// On each pool car: car-to-car contacts and red junctions entered.
+// On each pool car: car-to-car contacts and red junctions entered. Touches with the same vehicle
+// within kSameContact seconds of each other (a scrape, two cars pressed together) are one
+// contact.
 class TrafficWatch : public Behaviour {
 public:
+  static constexpr double kSameContact = 5.0;
   int crashes = 0;
   int redEntries = 0;
   void OnCollisionEnter(const Collision& collision) override {
     if (collision.object != nullptr && collision.object->Tag() == "TrafficVehicle") {
+      const double now = GetEngine().GetClock().Time();
+      const void* other = collision.rigidBody != nullptr
+                              ? static_cast<const void*>(collision.rigidBody)
+                              : static_cast<const void*>(collision.object);
+      const auto last = lastContact_.find(other);
+      const bool fresh = last == lastContact_.end() || now - last->second > kSameContact;
+      lastContact_[other] = now;
+      if (!fresh) {
+        return;
+      }
       ++crashes;
       if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr) {
         const auto* self = Object().GetComponent<Vehicle_TrafficHandler>();
@@ -93,6 +107,9 @@ public:
       }
     }
   }
+
+private:
+  std::map<const void*, double> lastContact_;
 };
 
 struct City {

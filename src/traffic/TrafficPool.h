@@ -27,9 +27,10 @@ public:
   int MaximumDistanceAtStart = 100; // metres; 20 more is where a car is recycled
   int NoOfSpawnsOnTrigger = 1;
 
-  // Set for a pool fed round a still camera, whose triggers are passed again and again: a car
-  // put on a point where another stands, or just in front of one, would hold it up for good.
-  bool skipTakenPoints = false;
+  // A car put on a point where another stands, or just in front of one coming up (whose rays
+  // cannot see it while it spawns in, its body off), is hit or holds the other up: such points
+  // are left out. Round a still camera the same triggers are passed again and again.
+  bool skipTakenPoints = true;
   // The spawn point the build drew to start after (for logs and checks).
   int drawnStart = -1;
 

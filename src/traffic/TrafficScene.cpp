@@ -159,7 +159,6 @@ void TrafficScene::StartAround(SceneObject& poolObject, Transform& viewer, int c
     return;
   }
   Start(poolObject, viewer, cars, 0);
-  poolObject.GetComponent<TrafficPool>()->skipTakenPoints = true;
   poolObject.AddComponent<TrafficAroundViewer>().viewer = &viewer;
 }
 

@@ -27,6 +27,19 @@
 #include <cstdlib>
 
 namespace citybus {
+namespace {
+
+// `hit` is `self` or one of the objects under it.
+bool PartOf(const SceneObject& hit, const SceneObject& self) {
+  for (const SceneObject* at = &hit; at != nullptr; at = at->Parent()) {
+    if (at == &self) {
+      return true;
+    }
+  }
+  return false;
+}
+
+} // namespace
 
 void Vehicle_TrafficHandler::Start() {
   if (!starthappened) {
@@ -161,17 +174,21 @@ void Vehicle_TrafficHandler::Sense() {
         if (sensor == nullptr) {
           return sighting;
         }
-        const glm::vec3 from = sensor->Position();
-        const glm::vec3 to = from + (i < 3 ? sensor->Forward() * SensorLength : along);
+        // Each ray starts kRayBackset behind its sensor, inside the car's own body, which a ray
+        // starting in it does not meet: a sensor that has crept into a signal's trigger (its body
+        // still short of it) would otherwise never see the light change.
+        const glm::vec3 from = sensor->Position() - forward * kRayBackset;
+        const glm::vec3 to =
+            sensor->Position() + (i < 3 ? sensor->Forward() * SensorLength : along);
         const auto hit = physics->Raycast(from, glm::normalize(to - from), glm::length(to - from),
                                           TrafficLayers::kRayMask, true);
-        if (!hit || hit->object == nullptr) {
+        if (!hit || hit->object == nullptr || PartOf(*hit->object, Object())) {
           return sighting;
         }
         sighting.tag = hit->object->Tag();
         // A vehicle beyond the sight for this speed is left for later; a signal is seen as far
         // as the sensor reaches, so a car stopped short of its line sees it turn green.
-        if (TrafficDriveRules::IsObstacle(sighting.tag) && hit->distance > sight) {
+        if (TrafficDriveRules::IsObstacle(sighting.tag) && hit->distance - kRayBackset > sight) {
           return TrafficDriveRules::Sighting{};
         }
         // On its way through a junction the car looks only at what stands in that way: mid-turn
@@ -316,7 +333,10 @@ bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, float reach,
   if (length < 1.0f || glm::length(heading) < 1e-3f) {
     return false;
   }
-  return glm::dot(along / length, glm::normalize(heading)) < std::cos(glm::radians(kBendRay));
+  // Ahead of the car only: a way that bends back behind the bumper would lead the ray through
+  // the car's own body.
+  const float cosine = glm::dot(along / length, glm::normalize(heading));
+  return cosine < std::cos(glm::radians(kBendRay)) && cosine > std::cos(glm::radians(kBendRayMax));
 }
 
 bool Vehicle_TrafficHandler::OffItsWay(const glm::vec3& point) const {
@@ -383,6 +403,21 @@ void Vehicle_TrafficHandler::OnTriggerStay(Collider& other) {
   }
   const auto* signal = trigger.GetComponent<TrafficSignal>();
   TrafficDriveRules::InSignal(drive_, signal != nullptr && signal->IsRed, MaxBrakeTorque);
+}
+
+void Vehicle_TrafficHandler::OnTriggerExit(Collider& other) {
+  // Out of its signal's trigger at the junction's end (it could not stop in time, or was
+  // pushed), the car is past the line: a red it was held by no longer holds it. Nothing else
+  // would let it go, and it would stand in the junction for good.
+  SceneObject& trigger = other.Object();
+  if (!starthappened || trigger.Tag() != "SignalEnemy" ||
+      !TrafficDriveRules::SignalHolds(GetTransform().Forward(), trigger.GetTransform().Up())) {
+    return;
+  }
+  const glm::vec3 toCar = GetTransform().Position() - trigger.GetTransform().Position();
+  if (glm::dot(toCar, trigger.GetTransform().Up()) < 0.0f) {
+    TrafficDriveRules::InSignal(drive_, false, MaxBrakeTorque);
+  }
 }
 
 } // namespace citybus

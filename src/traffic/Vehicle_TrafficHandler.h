@@ -35,6 +35,8 @@ public:
   // Degrees between the heading and the way SensorLength ahead beyond which the car also looks
   // along its way.
   static constexpr float kBendRay = 8.0f;
+  static constexpr float kBendRayMax = 70.0f; // degrees off the heading it looks at the most
+  static constexpr float kRayBackset = 1.0f;  // metres behind its sensor each ray starts
   static constexpr float kSightDecel = 4.0f;  // m/s², the braking the rays' reach allows for
   static constexpr float kSightMargin = 3.0f; // metres of reach over the stopping distance
   static constexpr float kSightNear = 4.0f;   // metres the rays reach at the least
@@ -86,6 +88,7 @@ public:
   void OnDisable() override;
   void FixedUpdate() override;
   void OnTriggerStay(Collider& other) override;
+  void OnTriggerExit(Collider& other) override;
 
 private:
   void FirstActivation();

@@ -155,9 +155,11 @@ TEST(TrafficPoolTest, ARePlacedCarSpawnsInBehindItsSafetyWindow) {
   EXPECT_EQ(b.DriveState().CurrentTorque, b.MaxTorque);
   EXPECT_EQ(b.DriveState().BrakeBySignal_val, 0);
 
-  // Put down on top of the other car: back to the pool inside its window.
+  // Put down on top of the other car (a pool that does not leave out taken points): back to the
+  // pool inside its window.
   b.DisableThisCar();
   pool.AvailableCars = {1};
+  pool.skipTakenPoints = false;
   SpawnLinkedList onTop;
   Scene& scene = *w.world.engine.Scenes().ActiveScene();
   onTop.ForwardPoints = {&TrafficTestWorld::Spawn(

@@ -197,6 +197,65 @@ TEST(Vehicle_TrafficHandlerTest, ACarStopsAtARedLineAndPullsAwayOnGreen) {
   EXPECT_GT(car->GetTransform().Position().z, stopLine + 5.0f);
 }
 
+// A car that went through its red line (it could not stop in time, or it was shoved) is past it:
+// the red no longer holds it, and it clears the junction rather than stand there for good.
+TEST(Vehicle_TrafficHandlerTest, ACarCarriedPastItsRedLineDrivesOn) {
+  Vehicle_TrafficHandler* car = nullptr;
+  LaneGraph line;
+  for (int i = 0; i < 16; ++i) {
+    line.Add({{0, 0, -30.0f + 8.0f * static_cast<float>(i)}, {0, 0, 1}});
+    if (i > 0) {
+      line.Link(i - 1, i);
+    }
+  }
+  TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+    car = &PlaceCar(scene, root, Nodes(scene, root, line), line, 1, 0, "Car");
+    SignalAcross(scene, root, 0.0f);
+  });
+  world.Seconds(10.0);
+  ASSERT_EQ(car->DriveState().TorqueBySignal_val, 0);
+  ASSERT_LT(car->GetTransform().Position().z, 0.0f);
+  // Shoved onto the line, where the red holds it hard, then through: its back 2 m past the
+  // trigger's far side, the light still red.
+  car->GetTransform().SetPosition({0.0f, 0.0f, 0.0f});
+  world.Seconds(0.5);
+  ASSERT_EQ(car->DriveState().BrakeBySignal_val, 10 * car->MaxBrakeTorque);
+  car->GetTransform().SetPosition({0.0f, 0.0f, 1.5f + 2.0f + Length(*car) / 2});
+  world.Seconds(0.2);
+  EXPECT_EQ(car->DriveState().TorqueBySignal_val, 1);
+  const float at = car->GetTransform().Position().z;
+  world.Seconds(4.0);
+  EXPECT_GT(car->GetTransform().Position().z, at + 5.0f);
+}
+
+// Held by a red, a car whose front sensor has crept into the signal's trigger while its body
+// stopped short of it still sees the light turn green.
+TEST(Vehicle_TrafficHandlerTest, ACarWithItsSensorInsideTheTriggerSeesTheGreen) {
+  Vehicle_TrafficHandler* car = nullptr;
+  TrafficSignal* signal = nullptr;
+  LaneGraph line;
+  for (int i = 0; i < 16; ++i) {
+    line.Add({{0, 0, -30.0f + 8.0f * static_cast<float>(i)}, {0, 0, 1}});
+    if (i > 0) {
+      line.Link(i - 1, i);
+    }
+  }
+  TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+    car = &PlaceCar(scene, root, Nodes(scene, root, line), line, 3, 0, "Car");
+    signal = &SignalAcross(scene, root, 0.0f);
+  });
+  world.Seconds(10.0);
+  ASSERT_EQ(car->DriveState().TorqueBySignal_val, 0);
+  // The body's front 5 cm short of the trigger (which reaches 1.5 m before its middle), the
+  // sensor ahead of the front inside it.
+  car->GetTransform().SetPosition({0.0f, 0.0f, -1.5f - 0.05f - Length(*car) / 2});
+  world.Seconds(1.0);
+  ASSERT_EQ(car->DriveState().TorqueBySignal_val, 0);
+  signal->IsRed = false;
+  world.Seconds(0.2);
+  EXPECT_EQ(car->DriveState().TorqueBySignal_val, 1);
+}
+
 TEST(Vehicle_TrafficHandlerTest, ACarOnItsSideIsSetUprightAfterThreeSeconds) {
   Vehicle_TrafficHandler* car = nullptr;
   LaneGraph line;
