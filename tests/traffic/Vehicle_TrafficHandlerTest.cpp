@@ -143,6 +143,18 @@ TEST(Vehicle_TrafficHandlerTest, EveryKindKeepsItsLaneThroughATurnAndStopsBehind
   }
 }
 
+// Nodes every 8 m along +z from z = -30 to 90.
+LaneGraph StraightRoad() {
+  LaneGraph line;
+  for (int i = 0; i < 16; ++i) {
+    line.Add({{0, 0, -30.0f + 8.0f * static_cast<float>(i)}, {0, 0, 1}});
+    if (i > 0) {
+      line.Link(i - 1, i);
+    }
+  }
+  return line;
+}
+
 // A traffic-facing signal trigger across the lane at z, holding traffic that drives along +z.
 TrafficSignal& SignalAcross(Scene& scene, SceneObject& root, float z) {
   SceneObject& trigger = scene.CreateObject("Line_SignalEnemy", &root);
@@ -201,13 +213,7 @@ TEST(Vehicle_TrafficHandlerTest, ACarStopsAtARedLineAndPullsAwayOnGreen) {
 // the red no longer holds it, and it clears the junction rather than stand there for good.
 TEST(Vehicle_TrafficHandlerTest, ACarCarriedPastItsRedLineDrivesOn) {
   Vehicle_TrafficHandler* car = nullptr;
-  LaneGraph line;
-  for (int i = 0; i < 16; ++i) {
-    line.Add({{0, 0, -30.0f + 8.0f * static_cast<float>(i)}, {0, 0, 1}});
-    if (i > 0) {
-      line.Link(i - 1, i);
-    }
-  }
+  const LaneGraph line = StraightRoad();
   TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
     car = &PlaceCar(scene, root, Nodes(scene, root, line), line, 1, 0, "Car");
     SignalAcross(scene, root, 0.0f);
@@ -233,13 +239,7 @@ TEST(Vehicle_TrafficHandlerTest, ACarCarriedPastItsRedLineDrivesOn) {
 TEST(Vehicle_TrafficHandlerTest, ACarWithItsSensorInsideTheTriggerSeesTheGreen) {
   Vehicle_TrafficHandler* car = nullptr;
   TrafficSignal* signal = nullptr;
-  LaneGraph line;
-  for (int i = 0; i < 16; ++i) {
-    line.Add({{0, 0, -30.0f + 8.0f * static_cast<float>(i)}, {0, 0, 1}});
-    if (i > 0) {
-      line.Link(i - 1, i);
-    }
-  }
+  const LaneGraph line = StraightRoad();
   TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
     car = &PlaceCar(scene, root, Nodes(scene, root, line), line, 3, 0, "Car");
     signal = &SignalAcross(scene, root, 0.0f);
