@@ -54,7 +54,9 @@ constexpr float kBusGap = 16.0f;       // metres from the bus's middle to a vehi
 constexpr float kBusLaneHalf = 2.5f;   // metres to either side of the bus's middle line
 constexpr float kBusSquarely = 1.3f;   // metres off its middle line a crossing vehicle blocks it
 constexpr float kBusGapAcross = 10.0f; // metres ahead it waits for one
-constexpr float kRejoinClear = 15.0f;  // metres round its start kept clear for the bus to rejoin
+constexpr float kRejoinClear = 15.0f;
+constexpr int kQueueHops = 12; // cars a queue behind a red line is followed back  // metres round
+                               // its start kept clear for the bus to rejoin
 
 // On each pool car: car-to-car contacts and red junctions entered. Touches with the same vehicle
 // within kSameContact seconds of each other (a scrape, two cars pressed together) are one
@@ -270,6 +272,25 @@ bool ClearAround(const glm::vec3& at, const std::vector<SceneObject*>& traffic) 
   });
 }
 
+// The car stands at a red line, or behind a queue that does: its middle ray meets a car that
+// does, within `hops` cars.
+bool HeldByRed(const Vehicle_TrafficHandler& car, PhysicsWorld& physics, int hops) {
+  if (car.DriveState().TorqueBySignal_val == 0) {
+    return true;
+  }
+  if (hops <= 0 || car.DriveState().CurrentBrakeTorque <= 0 || car.F_MidSensor == nullptr) {
+    return false;
+  }
+  const auto hit = physics.Raycast(car.F_MidSensor->Position(), car.F_MidSensor->Forward(),
+                                   car.SensorLength, TrafficLayers::kRayMask, false);
+  for (const SceneObject* at = hit ? hit->object : nullptr; at != nullptr; at = at->Parent()) {
+    if (const auto* ahead = at->GetComponent<Vehicle_TrafficHandler>()) {
+      return ahead != &car && HeldByRed(*ahead, physics, hops - 1);
+    }
+  }
+  return false;
+}
+
 double Percentile(std::vector<double> values, double p) {
   if (values.empty()) {
     return 0.0;
@@ -289,6 +310,8 @@ double Mean(const std::vector<double>& values) {
 // What one ten-minute run measured.
 struct Sample {
   std::vector<double> movingByMinute;
+  std::vector<double> movingApartFromRedByMinute; // of the cars not held by a red or behind one
+  std::vector<double> atRedByMinute;              // held at a red line, or queued behind one
   float longestStand = 0.0f;
   int contacts = 0; // car-to-car, each counted once
   int redEntries = 0;
@@ -324,6 +347,7 @@ Sample LivingCity(std::uint64_t seed) {
   int& activeMin = out.activeMin;
   int moving = 0;
   int samples = 0;
+  int atRed = 0;
   // TRAFFIC_CITY_TRACE_STEPS=N lists the cars every N steps (every 10 s without it).
   const char* every = std::getenv("TRAFFIC_CITY_TRACE_STEPS");
   const int traceEvery = every != nullptr ? std::max(1, std::atoi(every)) : 500;
@@ -363,6 +387,9 @@ Sample LivingCity(std::uint64_t seed) {
       if (step % 50 == 0) {
         ++samples;
         moving += speed >= 1.0f ? 1 : 0;
+        if (speed < 1.0f && HeldByRed(*driver, city.physics, kQueueHops)) {
+          ++atRed;
+        }
       }
     }
     activeMin = std::min(activeMin, active);
@@ -400,8 +427,12 @@ Sample LivingCity(std::uint64_t seed) {
     }
     if ((step + 1) % 3000 == 0) {
       out.movingByMinute.push_back(samples > 0 ? static_cast<double>(moving) / samples : 1.0);
+      out.atRedByMinute.push_back(samples > 0 ? static_cast<double>(atRed) / samples : 0.0);
+      out.movingApartFromRedByMinute.push_back(
+          samples > atRed ? static_cast<double>(moving) / (samples - atRed) : 1.0);
       moving = 0;
       samples = 0;
+      atRed = 0;
     }
   }
   int crashes = 0;
@@ -417,6 +448,8 @@ Sample LivingCity(std::uint64_t seed) {
 // over all of them.
 void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& runs) {
   double movingMin = 1.0;
+  double apartMin = 1.0;
+  double atRedMax = 0.0;
   float longestStand = 0.0f;
   int contacts = 0;
   int redEntries = 0;
@@ -433,6 +466,15 @@ void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& 
       movingMin = std::min(movingMin, share);
     }
     std::cout << "\n";
+    std::cout << "at_red_share_by_minute_seed_" << seeds[r];
+    for (double share : run.atRedByMinute) {
+      std::cout << " " << share;
+      atRedMax = std::max(atRedMax, share);
+    }
+    std::cout << "\n";
+    for (double share : run.movingApartFromRedByMinute) {
+      apartMin = std::min(apartMin, share);
+    }
     longestStand = std::max(longestStand, run.longestStand);
     contacts += run.contacts;
     redEntries += run.redEntries;
@@ -443,6 +485,8 @@ void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& 
     costs.insert(costs.end(), run.costs.begin(), run.costs.end());
   }
   std::cout << "moving_share_min " << movingMin << "\n";
+  std::cout << "moving_share_min_apart_from_red " << apartMin << "\n";
+  std::cout << "at_red_share_max " << atRedMax << "\n";
   std::cout << "longest_stand_s " << longestStand << "\n";
   std::cout << "car_collisions_per_car_hour " << contacts / (carSeconds / 3600.0) << "\n";
   std::cout << "car_collisions " << contacts << "\n";
