@@ -22,12 +22,14 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "traffic/JunctionKeeper.h"
 #include "traffic/SignalSystem.h"
 #include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficDriveRules.h"
 #include "traffic/TrafficLayers.h"
 #include "traffic/TrafficPool.h"
 #include "traffic/TrafficScene.h"
+#include "traffic/TrafficSight.h"
 #include "traffic/TrafficSignal.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Vehicle_TrafficHandler.h"
@@ -175,14 +177,38 @@ struct City {
   std::vector<SceneObject*> traffic; // pool cars and bikes
 };
 
-// Moves the bus along the lanes at a steady speed, taking a drawn successor at each node.
+// Moves the bus along the lanes at a steady speed, taking a drawn successor at each node. Where
+// lanes meet it asks the traffic's junction book for its way as the cars do, waits short of the
+// entry until it has it, and holds it until it is clear of the way's end.
 class BusLoop {
 public:
-  BusLoop(const WorldInfo& info, Transform& bus) : bus_(bus) {
+  BusLoop(const WorldInfo& info, Transform& bus, JunctionKeeper* keeper)
+      : bus_(bus), keeper_(keeper) {
     const int start = info.lanes->NodeAhead(bus.Position(), bus.Forward(), 60.0f);
     node_ = info.nodes[static_cast<std::size_t>(std::max(0, start))];
+    if (keeper_ != nullptr) {
+      id_ = keeper_->Enrol();
+    }
   }
-  void Step(float metres, Random& random) {
+  // A traffic vehicle within kBusGap metres in front of the bus, its middle on or beside the
+  // bus's way (not its heading: mid-turn that points at the lane beside).
+  bool Blocked(const std::vector<SceneObject*>& traffic) const {
+    for (const SceneObject* vehicle : traffic) {
+      if (!vehicle->ActiveInHierarchy()) {
+        continue;
+      }
+      const glm::vec3 p = vehicle->GetTransform().Position();
+      const glm::vec3 at = bus_.InverseTransformPoint(p);
+      if (at.z > 0.0f && at.z < kBusGap &&
+          !TrafficSight::OffTheWay(p, bus_.Position(), node_, kBusGap, kBusLaneHalf)) {
+        return true;
+      }
+    }
+    return false;
+  }
+  void Step(float metres, Random& random, double time) {
+    LetGoBehind();
+    metres = std::min(metres, Room(random, time));
     while (metres > 0.0f && node_ != nullptr) {
       glm::vec3 to = node_->Position() - bus_.Position();
       to.y = 0.0f;
@@ -190,7 +216,13 @@ public:
       if (left <= metres) {
         bus_.SetPosition(bus_.Position() + to);
         metres -= left;
-        node_ = NextWay(node_, random);
+        if (way_ >= 0) {
+          ways_.push_back(way_);
+          way_ = -1;
+        }
+        Transform* next = after_ != nullptr ? after_ : NextWay(node_, random);
+        after_ = nullptr;
+        node_ = next;
         continue;
       }
       const glm::vec3 dir = to / left;
@@ -201,6 +233,50 @@ public:
   }
 
 private:
+  static constexpr float kAsk = 16.0f;        // metres short of an entry the bus asks for its way
+  static constexpr float kWaitShort = 7.5f;   // metres from its middle to the entry where it waits
+  static constexpr float kClearAfter = 11.0f; // metres past a way's end before it lets it go
+
+  // How far the bus may move now: all the way, or up to its waiting place while the way through
+  // the entry ahead is not its own.
+  float Room(Random& random, double time) {
+    if (keeper_ == nullptr || node_ == nullptr) {
+      return 1e9f;
+    }
+    const int entry = keeper_->NodeIndex(node_);
+    const float left = glm::distance(Level(node_->Position()), Level(bus_.Position()));
+    if (entry < 0 || !keeper_->Conflicts().IsEntry(entry) || left > kAsk) {
+      return 1e9f;
+    }
+    if (after_ == nullptr) {
+      after_ = NextWay(node_, random);
+    }
+    const int way =
+        after_ != nullptr ? keeper_->Conflicts().ArcFrom(entry, keeper_->NodeIndex(after_)) : -1;
+    if (way < 0 || keeper_->Book().Ask(id_, way, time)) {
+      way_ = way;
+      return 1e9f;
+    }
+    return std::max(0.0f, left - kWaitShort);
+  }
+  // Lets go of the ways the bus has driven out of.
+  void LetGoBehind() {
+    const auto& arcs =
+        keeper_ != nullptr ? keeper_->Conflicts().Arcs() : std::vector<JunctionConflicts::Arc>{};
+    std::erase_if(ways_, [&](int way) {
+      const JunctionConflicts::Arc& arc = arcs[static_cast<std::size_t>(way)];
+      const Transform* exit = keeper_->NodeAt(arc.exit);
+      const bool onIt = std::find(arc.nodes.begin(), arc.nodes.end(), keeper_->NodeIndex(node_)) !=
+                        arc.nodes.end();
+      if (onIt || exit == nullptr ||
+          glm::distance(exit->Position(), bus_.Position()) < kClearAfter) {
+        return false;
+      }
+      keeper_->Book().Release(id_, way);
+      return true;
+    });
+  }
+
   // A successor drawn at random among those that go straight on or turn right: a bus on its
   // round keeps to the kerb side and never waits across the oncoming lanes to turn left.
   Transform* NextWay(const Transform* node, Random& random) const {
@@ -242,27 +318,12 @@ private:
 
   Transform& bus_;
   Transform* node_ = nullptr;
+  JunctionKeeper* keeper_ = nullptr;
+  int id_ = -1;
+  Transform* after_ = nullptr; // drawn ahead of the entry the bus is coming up to
+  int way_ = -1;               // the way through that entry, given
+  std::vector<int> ways_;      // ways it is on or has just left
 };
-
-// A traffic vehicle in the bus's lane within kBusGap metres of its front.
-bool TrafficAhead(const Transform& bus, const std::vector<SceneObject*>& traffic) {
-  for (const SceneObject* vehicle : traffic) {
-    if (!vehicle->ActiveInHierarchy()) {
-      continue;
-    }
-    const glm::vec3 at = bus.InverseTransformPoint(vehicle->GetTransform().Position());
-    const bool sameWay = glm::dot(vehicle->GetTransform().Forward(), bus.Forward()) > 0.5f;
-    // Behind traffic going its way it keeps its lane's distance; a vehicle coming at it or
-    // across it gives way to the bus (its rays see it), and the bus waits only for one squarely
-    // in front, as a driver edges past one that has stopped beside its path.
-    const float half = sameWay ? kBusLaneHalf : kBusSquarely;
-    const float gap = sameWay ? kBusGap : kBusGapAcross;
-    if (at.z > 0.0f && at.z < gap && std::abs(at.x) < half) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // No traffic vehicle within kRejoinClear metres of `at`.
 bool ClearAround(const glm::vec3& at, const std::vector<SceneObject*>& traffic) {
@@ -325,7 +386,8 @@ struct Sample {
 Sample LivingCity(std::uint64_t seed) {
   City city(20, false, seed);
   Random random(static_cast<std::uint32_t>(seed) + 5);
-  BusLoop loop(*city.info, *city.busT);
+  BusLoop loop(*city.info, *city.busT,
+               city.info->Object().GetComponentInChildren<JunctionKeeper>());
   // Parked off the carriageway, on the pavement beside its start, so that it holds up nobody.
   // At five minutes it rejoins the lane at its start once no vehicle is near it (a kinematic
   // bus swept across the lane would pin a car under it), and drives the loop from there.
@@ -362,8 +424,8 @@ Sample LivingCity(std::uint64_t seed) {
       city.busT->SetRotation(startFacing);
       rejoined = true;
     }
-    if (rejoined && !TrafficAhead(*city.busT, city.traffic)) {
-      loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random); // 30 km/h
+    if (rejoined && !loop.Blocked(city.traffic)) {
+      loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random, step * kStep); // 30 km/h
     }
     costs.push_back(city.Frame());
     if (!city.pool->InvariantHolds()) {
@@ -396,7 +458,8 @@ Sample LivingCity(std::uint64_t seed) {
     if (std::getenv("TRAFFIC_CITY_TRACE") != nullptr && step % traceEvery == 0) {
       std::cerr << "t=" << step * kStep << " active=" << active
                 << " free=" << city.pool->AvailableCars.size() << " bus=" << city.busT->Position().x
-                << "," << city.busT->Position().z << "\n";
+                << "," << city.busT->Position().z << " busfwd=" << city.busT->Forward().x << ","
+                << city.busT->Forward().z << " ahead=" << loop.Blocked(city.traffic) << "\n";
       for (std::size_t i = 0; i < city.pool->CarsInPool.size(); ++i) {
         SceneObject* car = city.pool->CarsInPool[i];
         if (!car->ActiveSelf()) {

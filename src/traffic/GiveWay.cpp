@@ -18,6 +18,7 @@ constexpr float kGoneFar = 40.0f;
 void GiveWay::Join(SceneObject& vehicle, float halfLength, float minAsk) {
   keeper_ = JunctionKeeper::Above(vehicle);
   minAsk_ = minAsk;
+  halfLength_ = halfLength;
   clearBehind_ = halfLength + kClearMargin;
   if (keeper_ != nullptr && id_ < 0) {
     id_ = keeper_->Enrol();
@@ -126,9 +127,11 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
   const float reach = book.Waiting(id_) || givenAhead ? kGoneFar : AskDistance(speed, minAsk_);
   const Transform* entry = currentNode;
   int at = n;
+  // Measured from the vehicle's front: a lorry waiting with its middle short of the entry would
+  // stand with its nose in the junction, where those turning out of it swing by.
   glm::vec3 to = currentNode->Position() - self.Position();
   to.y = 0.0f;
-  float distance = glm::length(to);
+  float distance = std::max(0.0f, glm::length(to) - halfLength_);
   for (int hop = 0; !conflicts.IsEntry(at); ++hop) {
     const auto* node = entry->Object().GetComponent<Traffic_Node>();
     if (node == nullptr || node->NextNodes.size() != 1 || distance > reach || hop > 8) {

@@ -77,6 +77,7 @@ private:
   JunctionKeeper* keeper_ = nullptr;
   int id_ = -1;
   float minAsk_ = 0.0f;
+  float halfLength_ = 0.0f;
   float clearBehind_ = kClearMargin;
   std::vector<int> held_;    // given, or on it
   std::vector<int> entered_; // on it: past its entry

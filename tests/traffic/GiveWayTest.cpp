@@ -82,7 +82,7 @@ TEST(GiveWayTest, TheHeadOfAQueueKeepsItsPlaceWhileACrossingCarBrakesIt) {
   };
   constexpr float kEntry = JunctionTestGraph::kEdge;
   for (const Case c : {Case{kEntry + GiveWay::kStopShort + 1.0f, 0.0f, true},
-                       Case{kEntry + GiveWay::kStopShort + 6.0f, 20.0f, false}}) {
+                       Case{kEntry + GiveWay::kStopShort + 8.0f, 20.0f, false}}) {
     SCOPED_TRACE(c.out);
     TwoWays t;
     t.Place(*t.north, Way::North, 16.0f);
@@ -96,6 +96,19 @@ TEST(GiveWayTest, TheHeadOfAQueueKeepsItsPlaceWhileACrossingCarBrakesIt) {
     t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.4);
     EXPECT_EQ(t.Step(t.southWay, *t.south, Way::South, 10.0f, 0.5) == Order::Go, !c.first);
   }
+}
+
+// A vehicle waits with its front, not its middle, short of the entry: a lorry waiting by its
+// middle would stand with its nose where those turning out of the junction swing by.
+TEST(GiveWayTest, AVehicleWaitsWithItsFrontShortOfTheEntry) {
+  using Way = JunctionTestGraph::Way;
+  TwoWays t; // every vehicle 2 m from its middle to its front
+  t.Place(*t.north, Way::North, 16.0f);
+  ASSERT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0), Order::Go);
+  t.Place(*t.east, Way::East, JunctionTestGraph::kEdge + GiveWay::kStopShort + 2.0f + 0.1f);
+  EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 0.0f, 0.1), Order::Brake);
+  t.Place(*t.east, Way::East, JunctionTestGraph::kEdge + GiveWay::kStopShort + 2.0f + 2.5f);
+  EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 0.0f, 0.2), Order::Creep);
 }
 
 } // namespace
