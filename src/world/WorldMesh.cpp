@@ -1,5 +1,7 @@
 #include "world/WorldMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace citybus {
@@ -63,6 +65,63 @@ void WorldMesh::Flat(Mesh& into, const glm::vec3& centre, glm::vec2 size, float 
   Quad(into, p(-h.x, -h.y), p(-h.x, h.y), p(h.x, h.y), p(h.x, -h.y));
   for (auto i = first; i < into.positions.size(); ++i) {
     into.uvs[i] = {into.positions[i].x / tile.x, into.positions[i].z / tile.y};
+  }
+}
+
+void WorldMesh::Fan(Mesh& into, const std::vector<glm::vec2>& outline, float y, glm::vec2 tile) {
+  const auto first = static_cast<std::uint32_t>(into.positions.size());
+  for (glm::vec2 p : outline) {
+    into.positions.emplace_back(p.x, y, p.y);
+    into.normals.emplace_back(0.0f, 1.0f, 0.0f);
+    into.uvs.emplace_back(p.x / tile.x, p.y / tile.y);
+  }
+  for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
+    const glm::vec2 a = outline[i] - outline.front();
+    const glm::vec2 b = outline[i + 1] - outline.front();
+    // Seen from above with x right and z forward, an up-facing triangle turns from z to x.
+    const float turn = a.y * b.x - a.x * b.y;
+    if (std::abs(turn) < 1e-6f) {
+      continue;
+    }
+    const auto j = first + static_cast<std::uint32_t>(i);
+    into.indices.insert(into.indices.end(),
+                        {first, turn > 0.0f ? j : j + 1, turn > 0.0f ? j + 1 : j});
+  }
+}
+
+void WorldMesh::Band(Mesh& into, const std::vector<glm::vec2>& line, float y, float height,
+                     glm::vec2 tile) {
+  if (line.size() < 2) {
+    return;
+  }
+  // The outside of the bend: the side of its chord that the line's middle bulges to.
+  const glm::vec2 chord = line.back() - line.front();
+  const glm::vec2 left{-chord.y, chord.x};
+  const float side = glm::dot(line[line.size() / 2] - line.front(), left) > 0.0f ? 1.0f : -1.0f;
+  const auto first = static_cast<std::uint32_t>(into.positions.size());
+  float run = 0.0f;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const glm::vec2 along = line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0];
+    const glm::vec2 n = glm::normalize(glm::vec2(-along.y, along.x)) * side;
+    if (i > 0) {
+      run += glm::length(line[i] - line[i - 1]);
+    }
+    for (float up : {0.0f, height}) {
+      into.positions.emplace_back(line[i].x, y + up, line[i].y);
+      into.normals.emplace_back(n.x, 0.0f, n.y);
+      into.uvs.emplace_back(run / tile.x, up / tile.y);
+    }
+  }
+  for (std::uint32_t i = 0; i + 1 < line.size(); ++i) {
+    const std::uint32_t a = first + 2 * i; // bottom here; a + 1 its top
+    const glm::vec3 edge = into.positions[a + 2] - into.positions[a];
+    const glm::vec3 n = into.normals[a];
+    // cross(b - a, c - a) must point out of the front.
+    const bool forward = glm::dot(glm::cross(edge, glm::vec3(0, 1, 0)), n) > 0.0f;
+    const std::uint32_t b = forward ? a + 2 : a + 1;
+    const std::uint32_t c = forward ? a + 3 : a + 3;
+    const std::uint32_t d = forward ? a + 1 : a + 2;
+    into.indices.insert(into.indices.end(), {a, b, c, a, c, d});
   }
 }
 
