@@ -69,23 +69,28 @@ void WorldMesh::Flat(Mesh& into, const glm::vec3& centre, glm::vec2 size, float 
 }
 
 void WorldMesh::Fan(Mesh& into, const std::vector<glm::vec2>& outline, float y, glm::vec2 tile) {
-  const auto first = static_cast<std::uint32_t>(into.positions.size());
-  for (glm::vec2 p : outline) {
-    into.positions.emplace_back(p.x, y, p.y);
-    into.normals.emplace_back(0.0f, 1.0f, 0.0f);
-    into.uvs.emplace_back(p.x / tile.x, p.y / tile.y);
+  if (outline.size() < 3) {
+    return;
   }
-  for (std::size_t i = 1; i + 1 < outline.size(); ++i) {
-    const glm::vec2 a = outline[i] - outline.front();
-    const glm::vec2 b = outline[i + 1] - outline.front();
-    // Seen from above with x right and z forward, an up-facing triangle turns from z to x.
-    const float turn = a.y * b.x - a.x * b.y;
-    if (std::abs(turn) < 1e-6f) {
-      continue;
-    }
-    const auto j = first + static_cast<std::uint32_t>(i);
-    into.indices.insert(into.indices.end(),
-                        {first, turn > 0.0f ? j : j + 1, turn > 0.0f ? j + 1 : j});
+  auto at = [&](std::size_t i) { return glm::vec3(outline[i].x, y, outline[i].y); };
+  // Up-facing triangles turn from z to x seen from above (cross(b - a, c - a) is +y).
+  const glm::vec2 a = outline[1] - outline[0];
+  const glm::vec2 b = outline[2] - outline[0];
+  const bool reversed = a.y * b.x - a.x * b.y < 0.0f;
+  std::vector<std::size_t> rim;
+  for (std::size_t i = 1; i < outline.size(); ++i) {
+    rim.push_back(reversed ? outline.size() - i : i);
+  }
+  const auto first = into.positions.size();
+  // Two neighbouring triangles of the fan make one quad, so the light bake gives each its own
+  // patch; an odd one out is a quad with its last corner doubled.
+  for (std::size_t i = 0; i + 1 < rim.size(); i += 2) {
+    const std::size_t last = std::min(i + 2, rim.size() - 1);
+    Quad(into, at(0), at(rim[i]), at(rim[i + 1]), at(rim[last]));
+  }
+  for (auto i = first; i < into.positions.size(); ++i) {
+    into.normals[i] = {0.0f, 1.0f, 0.0f};
+    into.uvs[i] = {into.positions[i].x / tile.x, into.positions[i].z / tile.y};
   }
 }
 
@@ -97,31 +102,32 @@ void WorldMesh::Band(Mesh& into, const std::vector<glm::vec2>& line, float y, fl
   // The outside of the bend: the side of its chord that the line's middle bulges to.
   const glm::vec2 chord = line.back() - line.front();
   const glm::vec2 left{-chord.y, chord.x};
-  const float side = glm::dot(line[line.size() / 2] - line.front(), left) > 0.0f ? 1.0f : -1.0f;
-  const auto first = static_cast<std::uint32_t>(into.positions.size());
+  const bool outLeft = glm::dot(line[line.size() / 2] - line.front(), left) > 0.0f;
+  const glm::vec3 up{0.0f, height, 0.0f};
   float run = 0.0f;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const glm::vec2 along = line[std::min(i + 1, line.size() - 1)] - line[i > 0 ? i - 1 : 0];
-    const glm::vec2 n = glm::normalize(glm::vec2(-along.y, along.x)) * side;
-    if (i > 0) {
-      run += glm::length(line[i] - line[i - 1]);
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const glm::vec3 p{line[i].x, y, line[i].y};
+    const glm::vec3 q{line[i + 1].x, y, line[i + 1].y};
+    const float length = glm::length(q - p);
+    // Seen from above with x right and z forward, cross(q - p, up) points to the left of the
+    // way from p to q.
+    const auto first = into.positions.size();
+    if (outLeft) {
+      Quad(into, p, q, q + up, p + up);
+    } else {
+      Quad(into, q, p, p + up, q + up);
     }
-    for (float up : {0.0f, height}) {
-      into.positions.emplace_back(line[i].x, y + up, line[i].y);
-      into.normals.emplace_back(n.x, 0.0f, n.y);
-      into.uvs.emplace_back(run / tile.x, up / tile.y);
+    const float u0 = run / tile.x;
+    const float u1 = (run + length) / tile.x;
+    const float v = height / tile.y;
+    const glm::vec2 uv[4] = {{outLeft ? u0 : u1, 0.0f},
+                             {outLeft ? u1 : u0, 0.0f},
+                             {outLeft ? u1 : u0, v},
+                             {outLeft ? u0 : u1, v}};
+    for (int k = 0; k < 4; ++k) {
+      into.uvs[first + static_cast<std::size_t>(k)] = uv[k];
     }
-  }
-  for (std::uint32_t i = 0; i + 1 < line.size(); ++i) {
-    const std::uint32_t a = first + 2 * i; // bottom here; a + 1 its top
-    const glm::vec3 edge = into.positions[a + 2] - into.positions[a];
-    const glm::vec3 n = into.normals[a];
-    // cross(b - a, c - a) must point out of the front.
-    const bool forward = glm::dot(glm::cross(edge, glm::vec3(0, 1, 0)), n) > 0.0f;
-    const std::uint32_t b = forward ? a + 2 : a + 1;
-    const std::uint32_t c = forward ? a + 3 : a + 3;
-    const std::uint32_t d = forward ? a + 1 : a + 2;
-    into.indices.insert(into.indices.end(), {a, b, c, a, c, d});
+    run += length;
   }
 }
 
