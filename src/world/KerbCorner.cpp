@@ -116,7 +116,8 @@ std::vector<GroundBox> KerbCorner::Solids() const {
   }
   const float r = radius_;
   const float e = Reach();
-  constexpr float kSliver = 0.01f;
+  // Steps thinner than this are left to the boxes along the chords.
+  constexpr float kSliver = 0.25f;
   auto arc = [r](int i) {
     const float t = glm::half_pi<float>() * static_cast<float>(i) / kArcSteps;
     return glm::vec2(r - r * std::cos(t), r - r * std::sin(t));
