@@ -1,5 +1,7 @@
 #include "people/CrossingLayout.h"
 
+#include "world/KerbCorner.h"
+
 #include <algorithm>
 
 namespace citybus {
@@ -15,14 +17,21 @@ float CrossingLayout::LaneOffset(int lane) const {
   return -usable / 2.0f + usable * (static_cast<float>(l) + 0.5f) / kLanes;
 }
 
+float CrossingLayout::KerbAt(int side, float z) const {
+  const float radius = kerbRadius[side == 0 ? 0 : 1];
+  return roadWidth / 2.0f + KerbCorner::SetBack(radius, cornerAhead - z);
+}
+
 glm::vec3 CrossingLayout::WaitingSpot(int side, int lane) const {
-  const float x = (side == 0 ? -1.0f : 1.0f) * (roadWidth / 2.0f + kWaitBack);
-  return Local(x, kPavementHeight, LaneOffset(lane));
+  const float z = LaneOffset(lane);
+  const float x = (side == 0 ? -1.0f : 1.0f) * (KerbAt(side, z) + kWaitBack);
+  return Local(x, kPavementHeight, z);
 }
 
 glm::vec3 CrossingLayout::KerbEdge(int side, int lane) const {
-  const float x = (side == 0 ? -1.0f : 1.0f) * (roadWidth / 2.0f - 0.2f);
-  return Local(x, 0.0f, LaneOffset(lane));
+  const float z = LaneOffset(lane);
+  const float x = (side == 0 ? -1.0f : 1.0f) * (KerbAt(side, z) - 0.2f);
+  return Local(x, 0.0f, z);
 }
 
 glm::vec3 CrossingLayout::Across(int side) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,6 +19,11 @@ struct CrossingLayout {
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float roadWidth = 7.0f; // kerb to kerb
   float stripeLength = 3.6f;
+  // Where the junction's corners round the kerb away from the road: the rounding's radius at
+  // each side (0 for a straight kerb) and how far along local +z the cross street's kerb line
+  // lies from the zone's middle.
+  std::array<float, 2> kerbRadius{0.0f, 0.0f};
+  float cornerAhead = 0.0f;
 
   // Side 0 is the kerb at local -x, side 1 the one at +x.
   glm::vec3 WaitingSpot(int side, int lane) const;
@@ -28,6 +34,8 @@ struct CrossingLayout {
 
 private:
   glm::vec3 Local(float x, float y, float z) const;
+  // How far from the middle across the road the kerb at a side stands, at local z.
+  float KerbAt(int side, float z) const;
   float LaneOffset(int lane) const;
 };
 

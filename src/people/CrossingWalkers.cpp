@@ -16,10 +16,13 @@
 #include <utility>
 
 namespace citybus {
-namespace {
+namespace {} // namespace
 
-CrossingLayout LayoutOf(SceneObject& crossing) {
+CrossingLayout CrossingWalkers::LayoutOf(const SignalLine& line) {
+  SceneObject& crossing = *line.crossing;
   CrossingLayout layout;
+  layout.kerbRadius = line.crossingKerbRadius;
+  layout.cornerAhead = line.crossingCornerAhead;
   Transform& t = crossing.GetTransform();
   layout.centre = t.Position();
   layout.rotation = t.Rotation();
@@ -30,6 +33,8 @@ CrossingLayout LayoutOf(SceneObject& crossing) {
   return layout;
 }
 
+namespace {
+
 Transform& Spot(Scene& scene, SceneObject& parent, const std::string& name,
                 const glm::vec3& position) {
   SceneObject& spot = scene.CreateObject(name, &parent);
@@ -38,7 +43,7 @@ Transform& Spot(Scene& scene, SceneObject& parent, const std::string& name,
 }
 
 struct Placement {
-  SceneObject* crossing = nullptr;
+  const SignalLine* line = nullptr;
   int lane = 0;
   int side = 0;
 };
@@ -46,10 +51,10 @@ struct Placement {
 // Who waits where at one junction: each on a zebra lane of their own.
 std::vector<Placement> Place(const SignalJunctionSite& site, Random& random) {
   std::vector<Placement> placed;
-  std::vector<SceneObject*> crossings;
+  std::vector<const SignalLine*> crossings;
   for (const SignalLine& line : site.lines) {
     if (line.crossing != nullptr) {
-      crossings.push_back(line.crossing);
+      crossings.push_back(&line);
     }
   }
   if (crossings.empty()) {
@@ -71,7 +76,7 @@ std::vector<Placement> Place(const SignalJunctionSite& site, Random& random) {
 
 void MakeWalker(Scene& scene, SceneObject& group, const Placement& p, int variant, Random& random,
                 const std::string& name) {
-  const CrossingLayout layout = LayoutOf(*p.crossing);
+  const CrossingLayout layout = CrossingWalkers::LayoutOf(*p.line);
   SceneObject& marks = scene.CreateObject(name + "_Path", &group);
   std::array<Transform*, 2> spots{};
   std::array<Transform*, 2> edges{};
@@ -92,7 +97,7 @@ void MakeWalker(Scene& scene, SceneObject& group, const Placement& p, int varian
                                    glm::vec3(0.0f, CrossingWalker::kBodyBox.y / 2.0f, 0.0f));
   person.AddComponent<PathMover>();
   auto& walker = person.AddComponent<CrossingWalker>();
-  walker.crossing = p.crossing;
+  walker.crossing = p.line->crossing;
   walker.waitingSpots = spots;
   walker.kerbEdges = edges;
   walker.side = p.side;

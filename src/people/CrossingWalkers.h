@@ -1,11 +1,14 @@
 #pragma once
 
+#include "people/CrossingLayout.h"
+
 #include <cstdint>
 
 namespace citybus {
 
 class Scene;
 class SceneObject;
+struct SignalLine;
 
 // The pedestrians of a world: at each signalised junction a few people wait at the kerbs of its
 // zebras and cross while the zebra's zone lets them (CrossingWalker). Each carries a kinematic
@@ -20,6 +23,8 @@ public:
   // Adds them under worldRoot, in a group of their own; the seed picks who stands where. A world
   // without signalised junctions gets nobody.
   static void Attach(Scene& scene, SceneObject& worldRoot, std::uint32_t seed);
+  // Where people wait and step down at a line's crossing, its kerbs rounded as the line says.
+  static CrossingLayout LayoutOf(const SignalLine& line);
 };
 
 } // namespace citybus

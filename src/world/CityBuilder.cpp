@@ -236,35 +236,61 @@ void CityBuilder::Markings() {
 
 void CityBuilder::Pavements() {
   const float pw = plan_.Map().pavementWidth;
-  auto slab = [&](const glm::vec3& base, const glm::vec3& size, float yaw) {
-    Add("paving", base,
-        [&](Mesh& m) { WorldMesh::Box(m, base, size, yaw, kPavingTile, WorldMesh::kTop); });
-    Add("kerbstone", base, [&](Mesh& m) {
-      WorldMesh::Box(m, base, size, yaw, {1.0f, 1.0f}, WorldMesh::kSides);
-    });
-    objects_.Solid(base, size, yaw, "Grounds");
-  };
   for (const StreetSegment& segment : grid_.Segments()) {
     const float from = grid_.StreetAt(segment.fromCross).at + grid_.HalfWidth(segment.fromCross);
     const float to = grid_.StreetAt(segment.toCross).at - grid_.HalfWidth(segment.toCross);
     const float half = grid_.HalfWidth(segment.street);
     for (float side : {1.0f, -1.0f}) {
-      const float mid = (from + to) / 2.0f + 0.0f;
-      const glm::vec3 base = grid_.StreetPoint(segment.street, mid, side * (half + pw / 2.0f));
-      const float length = to - from - 2.0f * pw;
-      slab(base, {pw, kKerbHeight, length}, grid_.Yaw(segment.street, 1));
+      // Each end of the slab starts where the corner there reaches to.
+      const float start =
+          from + grid_.CornerBeside(segment.street, segment.fromCross, 1.0f, side).Reach();
+      const float end =
+          to - grid_.CornerBeside(segment.street, segment.toCross, -1.0f, side).Reach();
+      const glm::vec3 base =
+          grid_.StreetPoint(segment.street, (start + end) / 2.0f, side * (half + pw / 2.0f));
+      PavementSlab(base, {pw, kKerbHeight, end - start}, grid_.Yaw(segment.street, 1));
     }
   }
-  // The corners where pavements meet round a junction.
   for (const Junction& junction : grid_.Junctions()) {
-    const glm::vec2 half{grid_.HalfWidth(junction.zStreet) + pw / 2.0f,
-                         grid_.HalfWidth(junction.xStreet) + pw / 2.0f};
     for (float sx : {-1.0f, 1.0f}) {
       for (float sz : {-1.0f, 1.0f}) {
-        slab(Flat3(junction.centre + glm::vec2(sx * half.x, sz * half.y)), {pw, kKerbHeight, pw},
-             0.0f);
+        PavementCorner(grid_.Corner(junction, {sx, sz}));
       }
     }
+  }
+}
+
+void CityBuilder::PavementSlab(const glm::vec3& base, const glm::vec3& size, float yaw) {
+  Add("paving", base,
+      [&](Mesh& m) { WorldMesh::Box(m, base, size, yaw, kPavingTile, WorldMesh::kTop); });
+  Add("kerbstone", base, [&](Mesh& m) {
+    WorldMesh::Box(m, base, size, yaw, {1.0f, 1.0f}, WorldMesh::kSides);
+  });
+  objects_.Solid(base, size, yaw, "Grounds");
+}
+
+void CityBuilder::PavementCorner(const KerbCorner& corner) {
+  const glm::vec3 at = Flat3(corner.Kerb());
+  Add("paving", at, [&](Mesh& m) { WorldMesh::Fan(m, corner.Paving(), kKerbHeight, kPavingTile); });
+  if (corner.Rounded()) {
+    Add("kerbstone", at, [&](Mesh& m) {
+      WorldMesh::Band(m, corner.Arc(), 0.0f, kKerbHeight, {1.0f, 1.0f});
+    });
+    // The road the rounding gives back to the corner, on its own piece of ground.
+    Add("asphalt", at, [&](Mesh& m) { WorldMesh::Fan(m, corner.Road(), 0.0f, {8.0f, 8.0f}); });
+    const GroundBox ground = corner.RoadBase();
+    objects_.Solid(Flat3(ground.centre, -1.0f), {ground.size.x, 1.0f, ground.size.y}, 0.0f,
+                   "Grounds");
+  } else {
+    const GroundBox box = corner.Solids().front();
+    const glm::vec3 base = Flat3(box.centre);
+    Add("kerbstone", base, [&](Mesh& m) {
+      WorldMesh::Box(m, base, {box.size.x, kKerbHeight, box.size.y}, 0.0f, {1.0f, 1.0f},
+                     WorldMesh::kSides);
+    });
+  }
+  for (const GroundBox& box : corner.Solids()) {
+    objects_.Solid(Flat3(box.centre), {box.size.x, kKerbHeight, box.size.y}, box.yaw, "Grounds");
   }
 }
 
@@ -811,6 +837,8 @@ void CityBuilder::Signals() {
       }
       line.crossing = &objects_.Trigger(site, prefix + "_Crossing", "Untagged", approach.zebra,
                                         approach.zebraSize);
+      line.crossingKerbRadius = approach.zebraKerbRadius;
+      line.crossingCornerAhead = approach.zebraCornerAhead;
       control.lines.push_back(line);
     }
   }

@@ -29,6 +29,8 @@ private:
   void Roads();
   void Markings();
   void Pavements();
+  void PavementSlab(const glm::vec3& base, const glm::vec3& size, float yaw);
+  void PavementCorner(const KerbCorner& corner);
   void Blocks();
   void Buildings();
   void Landmarks();

@@ -347,10 +347,23 @@ void CityPlan::PlaceSignals() {
         const float zebraMiddle = stopLine + d * (StreetGrid::kJunctionMargin / 2.0f - 0.4f);
         approach.zebra = {grid_.StreetPoint(street, zebraMiddle, 0.0f), yaw};
         approach.zebraSize = {half * 2.0f, 3.0f, 3.6f};
-        approach.pedestrianHeads[0] = {grid_.StreetPoint(street, zebraMiddle, half + 0.9f),
-                                       yaw - 90.0f};
-        approach.pedestrianHeads[1] = {grid_.StreetPoint(street, zebraMiddle, -half - 0.9f),
-                                       yaw + 90.0f};
+        approach.zebraCornerAhead = std::abs(centre - zebraMiddle) - grid_.HalfWidth(cross);
+        for (int side : {0, 1}) {
+          // Side 1 on the traffic's right: right of the street's axis when it runs along it.
+          const float rightOfAxis = (side == 1 ? 1.0f : -1.0f) * d;
+          approach.zebraKerbRadius[static_cast<std::size_t>(side)] =
+              grid_.CornerBeside(street, cross, -d, rightOfAxis).Radius();
+        }
+        // The pedestrian heads stand as far back from a rounded kerb as from a straight one.
+        for (int k : {0, 1}) {
+          const float rightOfAxis = k == 0 ? 1.0f : -1.0f;
+          const int side = rightOfAxis * d > 0.0f ? 1 : 0;
+          const float back = KerbCorner::SetBack(
+              approach.zebraKerbRadius[static_cast<std::size_t>(side)], approach.zebraCornerAhead);
+          approach.pedestrianHeads[static_cast<std::size_t>(k)] = {
+              grid_.StreetPoint(street, zebraMiddle, rightOfAxis * (half + 0.9f + back)),
+              yaw + (k == 0 ? -90.0f : 90.0f)};
+        }
         plan.approaches.push_back(approach);
       }
     }

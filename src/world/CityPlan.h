@@ -47,6 +47,11 @@ struct SignalApproachPlan {
   // The zebra over this approach's street, next to the junction.
   Pose zebra;
   glm::vec3 zebraSize{1.0f};
+  // The kerb's rounding at the zebra's two ends (0 on the left of the traffic, 1 on its right;
+  // 0 where the corner is square) and how far ahead of the zebra's middle the cross street's
+  // kerb line lies.
+  std::array<float, 2> zebraKerbRadius{0.0f, 0.0f};
+  float zebraCornerAhead = 0.0f;
   // Approaches on x streets make the forward flow, those on z streets the left-right flow.
   bool forwardFlow = true;
 };

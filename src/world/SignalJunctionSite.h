@@ -3,6 +3,7 @@
 #include "platform/core/Component.h"
 #include "world/CityMap.h"
 
+#include <array>
 #include <vector>
 
 namespace citybus {
@@ -19,6 +20,10 @@ struct SignalLine {
   SceneObject* carHead = nullptr;
   std::vector<SceneObject*> pedestrianHeads;
   SceneObject* crossing = nullptr;
+  // The kerb's rounding at the crossing's two ends (0 at its local -x, 0 where square) and how
+  // far along its local +z, from its middle, the cross street's kerb line lies.
+  std::array<float, 2> crossingKerbRadius{0.0f, 0.0f};
+  float crossingCornerAhead = 0.0f;
   // Approaches along x streets are the forward flow, along z streets the left-right flow.
   bool forwardFlow = true;
 };

@@ -127,6 +127,29 @@ glm::vec3 StreetGrid::KerbPoint(int street, int direction, float along) const {
   return StreetPoint(street, along, HalfWidth(street) * static_cast<float>(direction));
 }
 
+float StreetGrid::CornerRadius() const {
+  return std::max(kJunctionMargin, map_->pavementWidth);
+}
+
+KerbCorner StreetGrid::Corner(const Junction& junction, glm::vec2 out) const {
+  // A street runs on past the junction that way unless it crosses there for the first or last
+  // time.
+  auto goesOn = [this](int street, float at, float way) {
+    const std::vector<int>& crosses = CrossStreets(street);
+    return way > 0.0f ? at < StreetAt(crosses.back()).at : at > StreetAt(crosses.front()).at;
+  };
+  const bool turns = goesOn(junction.xStreet, junction.centre.x, out.x) &&
+                     goesOn(junction.zStreet, junction.centre.y, out.y);
+  const glm::vec2 kerb =
+      junction.centre + out * glm::vec2(HalfWidth(junction.zStreet), HalfWidth(junction.xStreet));
+  return {kerb, out, map_->pavementWidth, turns ? CornerRadius() : 0.0f};
+}
+
+KerbCorner StreetGrid::CornerBeside(int street, int cross, float way, float side) const {
+  const glm::vec3 d = StreetPoint(street, way, side) - StreetPoint(street, 0.0f, 0.0f);
+  return Corner(JunctionOf(street, cross), glm::sign(glm::vec2(d.x, d.z)));
+}
+
 std::vector<GroundRect> StreetGrid::RoadRects() const {
   std::vector<GroundRect> rects;
   for (std::size_t s = 0; s < map_->streets.size(); ++s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "world/CityMap.h"
+#include "world/KerbCorner.h"
 
 #include <glm/glm.hpp>
 #include <optional>
@@ -81,6 +82,15 @@ public:
   float Yaw(int street, int direction) const;
   // Lateral offset of the kerb on the right of travel, from the centre line.
   glm::vec3 KerbPoint(int street, int direction, float along) const;
+
+  // The pavement corner of a junction on the side `out` (+1 or -1 in x and z) of its centre:
+  // rounded where both streets go on past the junction that way, square where the grid ends.
+  KerbCorner Corner(const Junction& junction, glm::vec2 out) const;
+  // The corner of the junction where `street` meets `cross`, `way` (+1 or -1) along the street
+  // from it and on its `side` (+1 right of its axis, -1 left).
+  KerbCorner CornerBeside(int street, int cross, float way, float side) const;
+  // The radius of a rounded corner's kerb: round the centre of the right turns there.
+  float CornerRadius() const;
 
   // Carriageway rectangles of every street (junction areas included) and the pavements.
   std::vector<GroundRect> RoadRects() const;

@@ -1,5 +1,7 @@
 #include "world/WorldMesh.h"
 
+#include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace citybus {
@@ -63,6 +65,69 @@ void WorldMesh::Flat(Mesh& into, const glm::vec3& centre, glm::vec2 size, float 
   Quad(into, p(-h.x, -h.y), p(-h.x, h.y), p(h.x, h.y), p(h.x, -h.y));
   for (auto i = first; i < into.positions.size(); ++i) {
     into.uvs[i] = {into.positions[i].x / tile.x, into.positions[i].z / tile.y};
+  }
+}
+
+void WorldMesh::Fan(Mesh& into, const std::vector<glm::vec2>& outline, float y, glm::vec2 tile) {
+  if (outline.size() < 3) {
+    return;
+  }
+  auto at = [&](std::size_t i) { return glm::vec3(outline[i].x, y, outline[i].y); };
+  // Up-facing triangles turn from z to x seen from above (cross(b - a, c - a) is +y).
+  const glm::vec2 a = outline[1] - outline[0];
+  const glm::vec2 b = outline[2] - outline[0];
+  const bool reversed = a.y * b.x - a.x * b.y < 0.0f;
+  std::vector<std::size_t> rim;
+  for (std::size_t i = 1; i < outline.size(); ++i) {
+    rim.push_back(reversed ? outline.size() - i : i);
+  }
+  const auto first = into.positions.size();
+  // Two neighbouring triangles of the fan make one quad, so the light bake gives each its own
+  // patch; an odd one out is a quad with its last corner doubled.
+  for (std::size_t i = 0; i + 1 < rim.size(); i += 2) {
+    const std::size_t last = std::min(i + 2, rim.size() - 1);
+    Quad(into, at(0), at(rim[i]), at(rim[i + 1]), at(rim[last]));
+  }
+  for (auto i = first; i < into.positions.size(); ++i) {
+    into.normals[i] = {0.0f, 1.0f, 0.0f};
+    into.uvs[i] = {into.positions[i].x / tile.x, into.positions[i].z / tile.y};
+  }
+}
+
+void WorldMesh::Band(Mesh& into, const std::vector<glm::vec2>& line, float y, float height,
+                     glm::vec2 tile) {
+  if (line.size() < 2) {
+    return;
+  }
+  // The outside of the bend: the side of its chord that the line's middle bulges to.
+  const glm::vec2 chord = line.back() - line.front();
+  const glm::vec2 left{-chord.y, chord.x};
+  const bool outLeft = glm::dot(line[line.size() / 2] - line.front(), left) > 0.0f;
+  const glm::vec3 up{0.0f, height, 0.0f};
+  float run = 0.0f;
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+    const glm::vec3 p{line[i].x, y, line[i].y};
+    const glm::vec3 q{line[i + 1].x, y, line[i + 1].y};
+    const float length = glm::length(q - p);
+    // Seen from above with x right and z forward, cross(q - p, up) points to the left of the
+    // way from p to q.
+    const auto first = into.positions.size();
+    if (outLeft) {
+      Quad(into, p, q, q + up, p + up);
+    } else {
+      Quad(into, q, p, p + up, q + up);
+    }
+    const float u0 = run / tile.x;
+    const float u1 = (run + length) / tile.x;
+    const float v = height / tile.y;
+    const glm::vec2 uv[4] = {{outLeft ? u0 : u1, 0.0f},
+                             {outLeft ? u1 : u0, 0.0f},
+                             {outLeft ? u1 : u0, v},
+                             {outLeft ? u0 : u1, v}};
+    for (int k = 0; k < 4; ++k) {
+      into.uvs[first + static_cast<std::size_t>(k)] = uv[k];
+    }
+    run += length;
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/render/Mesh.h"
 
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace citybus {
 
@@ -18,6 +19,13 @@ public:
                   glm::vec2 tile, unsigned faces = kAll);
   // A flat rectangle facing up at base.y, `size` across (x) and along (z) before the yaw.
   static void Flat(Mesh& into, const glm::vec3& centre, glm::vec2 size, float yaw, glm::vec2 tile);
+  // A flat polygon facing up at height y, fanned from its first point (which must see every
+  // other); uvs from the world position like Flat.
+  static void Fan(Mesh& into, const std::vector<glm::vec2>& outline, float y, glm::vec2 tile);
+  // An upright band `height` tall standing on a bent line along the ground (x, z), facing the
+  // outside of the bend; uvs along the line and up, `tile` metres to a repeat.
+  static void Band(Mesh& into, const std::vector<glm::vec2>& line, float y, float height,
+                   glm::vec2 tile);
   // Any mesh moved into the world by matrix (its own uvs kept).
   static void Placed(Mesh& into, const Mesh& piece, const glm::mat4& matrix);
   // Adds one quad a, b, c, d (counter-clockwise seen from the front) with uvs from the corners.

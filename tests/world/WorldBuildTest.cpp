@@ -1,3 +1,5 @@
+#include "people/CrossingLayout.h"
+#include "people/CrossingWalkers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
@@ -260,6 +262,120 @@ TEST(WorldBuildTest, BuildingsAreSolidAndTheRoadIsGround) {
   ASSERT_TRUE(wall.has_value());
   EXPECT_EQ(wall->object->Tag(), "Untagged");
   EXPECT_GT(wall->distance, 7.0f + 4.5f - 0.1f) << "the pavement is clear";
+}
+
+// A box collider seen from above, placed once: how far a point on the ground lies from it.
+struct GroundFootprint {
+  explicit GroundFootprint(const BoxCollider& box)
+      : position(box.Object().GetTransform().Position()),
+        toLocal(glm::inverse(box.Object().GetTransform().Rotation())), offset(box.center),
+        half(box.size.x / 2.0f, box.size.z / 2.0f) {}
+  float Distance(const glm::vec3& point) const {
+    const glm::vec2 centre{position.x, position.z};
+    if (glm::length(glm::vec2(point.x, point.z) - centre) - glm::length(half) > 5.0f) {
+      return 5.0f; // far off: no nearer than this
+    }
+    const glm::vec3 local = toLocal * (point - position) - offset;
+    return glm::length(glm::max(glm::abs(glm::vec2(local.x, local.z)) - half, glm::vec2(0.0f)));
+  }
+  glm::vec3 position;
+  glm::quat toLocal;
+  glm::vec3 offset;
+  glm::vec2 half;
+};
+
+TEST(WorldBuildTest, EveryTurnThroughAJunctionKeepsClearOfThePavements) {
+  BuiltWorld& w = City();
+  const WorldInfo* info = w.root->GetComponent<WorldInfo>();
+  ASSERT_NE(info, nullptr);
+  // The raised ground: pavements and blocks, standing on the road's level.
+  std::vector<GroundFootprint> raised;
+  for (const BoxCollider* box : w.All<BoxCollider>()) {
+    const float bottom =
+        box->Object().GetTransform().Position().y + box->center.y - box->size.y / 2.0f;
+    if (!box->isTrigger && box->Object().Tag() == "Grounds" && std::abs(bottom) < 0.01f &&
+        box->size.y < 0.5f) {
+      raised.emplace_back(*box);
+    }
+  }
+  ASSERT_GT(raised.size(), 300u);
+  // Half a hatchback's width and a margin, from every node of every way through a junction.
+  constexpr float kClear = 1.0f;
+  float worst = 1e9f;
+  glm::vec3 worstAt{0.0f};
+  int checked = 0;
+  for (const LaneNode& node : info->lanes->Nodes()) {
+    if (node.route >= 0) {
+      continue;
+    }
+    ++checked;
+    for (const GroundFootprint& box : raised) {
+      const float clear = box.Distance(node.position);
+      if (clear < worst) {
+        worst = clear;
+        worstAt = node.position;
+      }
+    }
+  }
+  ASSERT_GT(checked, 1000);
+  EXPECT_GE(worst, kClear) << "a turn passes " << worst << " m from a pavement at " << worstAt.x
+                           << ", " << worstAt.z;
+}
+
+TEST(WorldBuildTest, ARoundedCornerIsRoadToTheWheelsWhereItShowsRoad) {
+  BuiltWorld& w = City();
+  // The corner south-west of where the 7 m street at x = -340 crosses Kingsway: its kerb lines
+  // cross at (-343.5, -7), its kerb rounds 6 m about (-349.5, -13).
+  auto down = [&](float x, float z) {
+    const auto hit = w.physics.Raycast({x, 5.0f, z}, {0, -1, 0}, 10.0f, 0xFFFFFFFFu, false);
+    EXPECT_TRUE(hit.has_value()) << x << ", " << z;
+    return hit.has_value() ? 5.0f - hit->distance : -1.0f;
+  };
+  const glm::vec2 centre{-349.5f, -13.0f};
+  const glm::vec2 diagonal = glm::normalize(glm::vec2(1.0f, 1.0f));
+  EXPECT_NEAR(down(-344.0f, -7.5f), 0.0f, 1e-3f) << "where the square corner was";
+  EXPECT_NEAR(down(centre.x + diagonal.x * 6.3f, centre.y + diagonal.y * 6.3f), 0.0f, 1e-3f);
+  EXPECT_NEAR(down(centre.x + diagonal.x * 5.7f, centre.y + diagonal.y * 5.7f), 0.15f, 1e-3f);
+  EXPECT_NEAR(down(-346.0f, -9.0f), 0.15f, 1e-3f);
+  // The straight pavements still carry their whole length up to the corner.
+  EXPECT_NEAR(down(-343.7f, -19.5f), 0.15f, 1e-3f);
+  EXPECT_NEAR(down(-355.5f, -7.2f), 0.15f, 1e-3f);
+}
+
+TEST(WorldBuildTest, PeopleWaitOnThePavementAtEveryZebraAndItsPostsStandThere) {
+  BuiltWorld& w = City();
+  auto height = [&](const glm::vec3& p) {
+    const auto hit = w.physics.Raycast({p.x, 5.0f, p.z}, {0, -1, 0}, 10.0f, 0xFFFFFFFFu, false);
+    return hit.has_value() ? 5.0f - hit->distance : -1.0f;
+  };
+  int roundedEnds = 0;
+  for (const SignalJunctionSite* site : w.All<SignalJunctionSite>()) {
+    for (const SignalLine& line : site->lines) {
+      ASSERT_NE(line.crossing, nullptr);
+      SCOPED_TRACE(line.crossing->Name());
+      const CrossingLayout layout = CrossingWalkers::LayoutOf(line);
+      for (int side : {0, 1}) {
+        roundedEnds += line.crossingKerbRadius[static_cast<std::size_t>(side)] > 0.0f ? 1 : 0;
+        const glm::vec3 across = layout.Across(side);
+        const glm::vec3 along{-across.z, 0.0f, across.x};
+        for (int lane = 0; lane < CrossingLayout::kLanes; ++lane) {
+          // A waiting body's footprint on the paving, and the step down onto the road.
+          const glm::vec3 spot = layout.WaitingSpot(side, lane);
+          for (glm::vec3 edge : {across * 0.2f, -across * 0.2f, along * 0.28f, -along * 0.28f}) {
+            EXPECT_NEAR(height(spot + edge), CrossingLayout::kPavementHeight, 1e-3f)
+                << "side " << side << ", lane " << lane;
+          }
+          EXPECT_NEAR(height(layout.KerbEdge(side, lane)), 0.0f, 1e-3f)
+              << "side " << side << ", lane " << lane;
+        }
+      }
+      for (const SceneObject* head : line.pedestrianHeads) {
+        EXPECT_NEAR(height(head->GetTransform().Position()), 0.15f, 1e-3f) << head->Name();
+      }
+      EXPECT_NEAR(height(line.carHead->GetTransform().Position()), 0.15f, 1e-3f);
+    }
+  }
+  EXPECT_GT(roundedEnds, 20) << "the zebras' ends meet rounded corners";
 }
 
 TEST(WorldBuildTest, SameDataAndSeedBuildTheSameWorld) {
