@@ -23,7 +23,9 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "traffic/JunctionKeeper.h"
+#include "traffic/SignalLampLink.h"
 #include "traffic/SignalSystem.h"
+#include "traffic/TLGraphicsControlMY.h"
 #include "traffic/TrafficAroundViewer.h"
 #include "traffic/TrafficDriveRules.h"
 #include "traffic/TrafficLayers.h"
@@ -54,6 +56,8 @@ constexpr double kStep = 0.02;
 constexpr float kParkAside = 5.0f;     // metres from the kerb lane's middle onto the pavement
 constexpr float kBusGap = 16.0f;       // metres from the bus's middle to a vehicle it waits behind
 constexpr float kBusLaneHalf = 2.5f;   // metres to either side of the bus's middle line
+constexpr float kBusFront = 6.0f;      // metres from the bus's middle to its front
+constexpr float kBusSeesLine = 6.0f;   // metres ahead of its front it stops for a red line
 constexpr float kBusSquarely = 1.3f;   // metres off its middle line a crossing vehicle blocks it
 constexpr float kBusGapAcross = 10.0f; // metres ahead it waits for one
 constexpr float kRejoinClear = 15.0f;
@@ -92,15 +96,23 @@ public:
       }
     }
   }
+  // Into a signal's trigger while its lamp shows red (alone, or with yellow as it changes to
+  // green); on yellow a car may go on.
+  void OnTriggerEnter(Collider& other) override {
+    if (other.Object().Tag() == "SignalEnemy") {
+      redAtEntry_[&other] = RedLampOf(other.Object());
+    }
+  }
   void OnTriggerExit(Collider& other) override {
     SceneObject& trigger = other.Object();
     if (trigger.Tag() != "SignalEnemy" || !Object().ActiveInHierarchy()) {
       return;
     }
-    const auto* signal = trigger.GetComponent<TrafficSignal>();
+    const bool red = redAtEntry_[&other];
+    redAtEntry_.erase(&other);
     const glm::vec3 toCar = GetTransform().Position() - trigger.GetTransform().Position();
     // Out of the far end (toward the junction) of a trigger holding its direction, on red.
-    if (signal != nullptr && signal->IsRed &&
+    if (red &&
         TrafficDriveRules::SignalHolds(GetTransform().Forward(), trigger.GetTransform().Up()) &&
         glm::dot(toCar, trigger.GetTransform().Up()) < 0.0f) {
       ++redEntries;
@@ -113,7 +125,24 @@ public:
   }
 
 private:
+  // The lamp of the line a traffic-facing trigger belongs to is red; without a lamp, the
+  // trigger's own red.
+  static bool RedLampOf(const SceneObject& trigger) {
+    const auto* signal = trigger.GetComponent<TrafficSignal>();
+    for (const SceneObject* at = &trigger; at != nullptr; at = at->Parent()) {
+      if (const auto* link = at->GetComponent<SignalLampLink>()) {
+        for (const SignalLampLink::Line& line : link->lines) {
+          if (line.signalForTraffic == signal && line.lamp != nullptr) {
+            return line.lamp->redOn;
+          }
+        }
+      }
+    }
+    return signal != nullptr && signal->IsRed;
+  }
+
   std::map<const void*, double> lastContact_;
+  std::map<const Collider*, bool> redAtEntry_;
 };
 
 struct City {
@@ -192,7 +221,19 @@ public:
   }
   // A traffic vehicle within kBusGap metres in front of the bus, its middle on or beside the
   // bus's way (not its heading: mid-turn that points at the lane beside).
-  bool Blocked(const std::vector<SceneObject*>& traffic) const {
+  bool Blocked(const std::vector<SceneObject*>& traffic, PhysicsWorld& physics) const {
+    // A red line ahead holds it as it holds the traffic: a car following a bus that ran a red
+    // would meet the line only inside it, too late to stop.
+    const glm::vec3 front = bus_.Position() + bus_.Forward() * kBusFront + glm::vec3(0, 1, 0);
+    const auto line =
+        physics.Raycast(front, bus_.Forward(), kBusSeesLine, TrafficLayers::kRayMask, true);
+    if (line && line->object != nullptr && line->object->Tag() == "SignalEnemy") {
+      const auto* signal = line->object->GetComponent<TrafficSignal>();
+      if (signal != nullptr && signal->IsRed &&
+          TrafficDriveRules::SignalHolds(bus_.Forward(), line->object->GetTransform().Up())) {
+        return true;
+      }
+    }
     for (const SceneObject* vehicle : traffic) {
       if (!vehicle->ActiveInHierarchy()) {
         continue;
@@ -424,7 +465,7 @@ Sample LivingCity(std::uint64_t seed) {
       city.busT->SetRotation(startFacing);
       rejoined = true;
     }
-    if (rejoined && !loop.Blocked(city.traffic)) {
+    if (rejoined && !loop.Blocked(city.traffic, city.physics)) {
       loop.Step(static_cast<float>(30.0 / 3.6 * kStep), random, step * kStep); // 30 km/h
     }
     costs.push_back(city.Frame());
@@ -459,7 +500,8 @@ Sample LivingCity(std::uint64_t seed) {
       std::cerr << "t=" << step * kStep << " active=" << active
                 << " free=" << city.pool->AvailableCars.size() << " bus=" << city.busT->Position().x
                 << "," << city.busT->Position().z << " busfwd=" << city.busT->Forward().x << ","
-                << city.busT->Forward().z << " ahead=" << loop.Blocked(city.traffic) << "\n";
+                << city.busT->Forward().z << " ahead=" << loop.Blocked(city.traffic, city.physics)
+                << "\n";
       for (std::size_t i = 0; i < city.pool->CarsInPool.size(); ++i) {
         SceneObject* car = city.pool->CarsInPool[i];
         if (!car->ActiveSelf()) {

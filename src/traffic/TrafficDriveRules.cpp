@@ -58,9 +58,9 @@ int TrafficDriveRules::TorqueBySpeed(float currentSpeed, int maxSpeed) {
   return currentSpeed > kPullAwaySpeed ? 1 : 5;
 }
 
-int TrafficDriveRules::CornerSpeed(float bendDegrees, int maxSpeed) {
+int TrafficDriveRules::CornerSpeed(float bendDegrees, int maxSpeed, float cornerSpeed) {
   const float t = glm::clamp((bendDegrees - 15.0f) / 45.0f, 0.0f, 1.0f);
-  const float speed = glm::mix(static_cast<float>(maxSpeed), kCornerSpeed, t);
+  const float speed = glm::mix(static_cast<float>(maxSpeed), cornerSpeed, t);
   return std::min(maxSpeed, static_cast<int>(std::lround(speed)));
 }
 

@@ -54,7 +54,7 @@ public:
   // The speed a car takes a bend at: its top speed where the road ahead turns less than 15
   // degrees from its heading, kCornerSpeed where it turns 60 or more, in between in proportion.
   static constexpr float kCornerSpeed = 16.0f;
-  static int CornerSpeed(float bendDegrees, int maxSpeed);
+  static int CornerSpeed(float bendDegrees, int maxSpeed, float cornerSpeed = kCornerSpeed);
   // A node the car has gone by without coming within reach of it: behind its front and near.
   static bool Passed(const glm::vec3& relative, float reach = 4.0f);
   static int MotorTorque(const Drive& drive) {

@@ -111,6 +111,7 @@ void BuildCar(SceneObject& root, int kind, std::uint32_t variant, bool highway) 
   // On the highway the cars keep to its pace and look farther ahead.
   driver.MaxSpeed = highway ? t.MaxSpeed + kHighwayPace : t.MaxSpeed;
   driver.MaxSteerAngle = t.MaxSteerAngle;
+  driver.CornerSpeed = t.cornerSpeed;
   driver.SensorLength = highway ? t.SensorLength * kHighwaySight : t.SensorLength;
   const float side = s.x / 2.0f - 0.1f;
   driver.F_MidSensor = &Sensor(root, "F_MidSensor", t, s, 0.0f, 0.0f);

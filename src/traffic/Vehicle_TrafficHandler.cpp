@@ -232,7 +232,7 @@ bool Vehicle_TrafficHandler::Drive() {
     CurrentSpeed = TrafficDriveRules::WheelSpeed(WC_BL->radius, WC_BL->Rpm());
   }
   // Bends ahead lower the speed the torque is cut at, and a car too fast for one brakes.
-  const int limit = TrafficDriveRules::CornerSpeed(BendAhead(), MaxSpeed);
+  const int limit = TrafficDriveRules::CornerSpeed(BendAhead(), MaxSpeed, CornerSpeed);
   drive_.TorqueBySpeed_val = TrafficDriveRules::TorqueBySpeed(CurrentSpeed, limit);
   // Giving way cuts the torque and, short of the entry, brakes, as a red light does.
   const bool yielding =

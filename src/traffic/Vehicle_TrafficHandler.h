@@ -49,7 +49,8 @@ public:
   int MaxBrakeTorque = 2150; // N·m, the base of every brake
   int MaxSteerAngle = 30;    // degrees with the target straight to the side
   int MaxSpeed = 40;         // km/h at which the torque is cut
-  float SensorLength = 8.0f; // metres
+  float CornerSpeed = TrafficDriveRules::kCornerSpeed; // km/h in a sharp bend
+  float SensorLength = 8.0f;                           // metres
   float SteerInput = 0.0f;
   float CurrentSpeed = 0.0f;
   Transform* CurrentNode = nullptr;

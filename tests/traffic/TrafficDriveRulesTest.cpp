@@ -1,5 +1,7 @@
 #include "traffic/TrafficDriveRules.h"
 
+#include "traffic/TrafficTuning.h"
+
 #include <gtest/gtest.h>
 
 namespace citybus {
@@ -38,6 +40,24 @@ struct Road {
     return {!tag.empty(), tag, red};
   }
 };
+
+TEST(TrafficDriveRulesTest, ABendIsTakenAtTheVehiclesCornerSpeedAndStraightsAtItsTopSpeed) {
+  struct Case {
+    float bend;
+    float cornerSpeed;
+    int limit;
+  };
+  const std::vector<Case> cases{
+      {10.0f, 16.0f, 40}, {15.0f, 16.0f, 40}, {37.5f, 16.0f, 28},
+      {60.0f, 16.0f, 16}, {90.0f, 16.0f, 16}, {90.0f, 10.0f, 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Rules::CornerSpeed(c.bend, 40, c.cornerSpeed), c.limit)
+        << c.bend << " " << c.cornerSpeed;
+  }
+  // The small lorry, long and slow in a bend, takes it slowest of the kinds.
+  EXPECT_LT(TrafficTuning::Car(4).cornerSpeed, TrafficTuning::Car(0).cornerSpeed);
+}
 
 TEST(TrafficDriveRulesTest, OnlyTheFirstRayThatHitsIsJudged) {
   struct Case {
