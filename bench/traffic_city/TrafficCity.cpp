@@ -97,7 +97,8 @@ public:
     }
   }
   // Into a signal's trigger while its lamp shows red (alone, or with yellow as it changes to
-  // green); on yellow a car may go on.
+  // green), and out of it into the junction while it still does: a car may go on on yellow, and
+  // one that stopped with its nose in the trigger leaves on green.
   void OnTriggerEnter(Collider& other) override {
     if (other.Object().Tag() == "SignalEnemy") {
       redAtEntry_[&other] = RedLampOf(other.Object());
@@ -108,7 +109,7 @@ public:
     if (trigger.Tag() != "SignalEnemy" || !Object().ActiveInHierarchy()) {
       return;
     }
-    const bool red = redAtEntry_[&other];
+    const bool red = redAtEntry_[&other] && RedLampOf(trigger);
     redAtEntry_.erase(&other);
     const glm::vec3 toCar = GetTransform().Position() - trigger.GetTransform().Position();
     // Out of the far end (toward the junction) of a trigger holding its direction, on red.
