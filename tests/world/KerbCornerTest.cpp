@@ -1,6 +1,7 @@
 #include "world/KerbCorner.h"
 
 #include "world/CityMap.h"
+#include "world/PolygonArea.h"
 #include "world/StreetGrid.h"
 
 #include <cmath>
@@ -10,6 +11,8 @@
 
 namespace citybus {
 namespace {
+
+using testing::PolygonArea;
 
 struct CornerCase {
   const char* name;
@@ -37,16 +40,6 @@ bool InBox(const GroundBox& box, glm::vec2 p) {
   const float s = glm::dot(d, glm::vec2(std::cos(y), -std::sin(y)));
   const float t = glm::dot(d, glm::vec2(std::sin(y), std::cos(y)));
   return std::abs(s) <= box.size.x / 2 + 1e-4f && std::abs(t) <= box.size.y / 2 + 1e-4f;
-}
-
-float Area(const std::vector<glm::vec2>& polygon) {
-  float twice = 0.0f;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const glm::vec2 a = polygon[i];
-    const glm::vec2 b = polygon[(i + 1) % polygon.size()];
-    twice += a.x * b.y - b.x * a.y;
-  }
-  return std::abs(twice) / 2.0f;
 }
 
 TEST(KerbCornerTest, ItsSolidsStayOnThePavingAndCarryItUpToTheKerb) {
@@ -93,7 +86,8 @@ TEST(KerbCornerTest, TheArcMeetsTheStraightKerbsAndPavingAndRoadFillTheCorner) {
     const float p = c.pavement;
     // The corner's piece is the pavement's L within its reach: the paving and the road the
     // rounding gives back share it without a gap or an overlap.
-    EXPECT_NEAR(Area(corner.Paving()) + (corner.Rounded() ? Area(corner.Road()) : 0.0f),
+    EXPECT_NEAR(PolygonArea(corner.Paving()) +
+                    (corner.Rounded() ? PolygonArea(corner.Road()) : 0.0f),
                 e * e - (e - p) * (e - p), 0.02f * e * e);
     if (!corner.Rounded()) {
       EXPECT_TRUE(corner.Road().empty());

@@ -2,6 +2,7 @@
 
 #include "world/KerbCorner.h"
 #include "world/LightmapAtlas.h"
+#include "world/PolygonArea.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -9,15 +10,7 @@
 namespace citybus {
 namespace {
 
-float PolygonArea(const std::vector<glm::vec2>& polygon) {
-  float twice = 0.0f;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    const glm::vec2 a = polygon[i];
-    const glm::vec2 b = polygon[(i + 1) % polygon.size()];
-    twice += a.x * b.y - b.x * a.y;
-  }
-  return std::abs(twice) / 2.0f;
-}
+using testing::PolygonArea;
 
 glm::vec3 Corner(const Mesh& mesh, std::size_t triangle, int k) {
   return mesh.positions[mesh.indices[triangle * 3 + static_cast<std::size_t>(k)]];
