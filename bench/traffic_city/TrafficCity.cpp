@@ -22,6 +22,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/prefs/PreferenceStore.h"
+#include "traffic/Bike_TrafficHandler.h"
 #include "traffic/JunctionKeeper.h"
 #include "traffic/SignalLampLink.h"
 #include "traffic/SignalSystem.h"
@@ -61,6 +62,7 @@ constexpr float kBusSeesLine = 6.0f;   // metres ahead of its front it stops for
 constexpr float kBusSquarely = 1.3f;   // metres off its middle line a crossing vehicle blocks it
 constexpr float kBusGapAcross = 10.0f; // metres ahead it waits for one
 constexpr float kRejoinClear = 15.0f;
+constexpr float kBikeQueueLook = 10.0f; // metres a standing bike's queue is followed ahead
 constexpr int kQueueHops = 12; // cars a queue behind a red line is followed back  // metres round
                                // its start kept clear for the bus to rejoin
 
@@ -225,15 +227,8 @@ public:
   bool Blocked(const std::vector<SceneObject*>& traffic, PhysicsWorld& physics) const {
     // A red line ahead holds it as it holds the traffic: a car following a bus that ran a red
     // would meet the line only inside it, too late to stop.
-    const glm::vec3 front = bus_.Position() + bus_.Forward() * kBusFront + glm::vec3(0, 1, 0);
-    const auto line =
-        physics.Raycast(front, bus_.Forward(), kBusSeesLine, TrafficLayers::kRayMask, true);
-    if (line && line->object != nullptr && line->object->Tag() == "SignalEnemy") {
-      const auto* signal = line->object->GetComponent<TrafficSignal>();
-      if (signal != nullptr && signal->IsRed &&
-          TrafficDriveRules::SignalHolds(bus_.Forward(), line->object->GetTransform().Up())) {
-        return true;
-      }
+    if (RedAhead(physics)) {
+      return true;
     }
     for (const SceneObject* vehicle : traffic) {
       if (!vehicle->ActiveInHierarchy()) {
@@ -247,6 +242,18 @@ public:
       }
     }
     return false;
+  }
+  // A red line just ahead of the bus's front, facing it.
+  bool RedAhead(PhysicsWorld& physics) const {
+    const glm::vec3 front = bus_.Position() + bus_.Forward() * kBusFront + glm::vec3(0, 1, 0);
+    const auto line =
+        physics.Raycast(front, bus_.Forward(), kBusSeesLine, TrafficLayers::kRayMask, true);
+    if (!line || line->object == nullptr || line->object->Tag() != "SignalEnemy") {
+      return false;
+    }
+    const auto* signal = line->object->GetComponent<TrafficSignal>();
+    return signal != nullptr && signal->IsRed &&
+           TrafficDriveRules::SignalHolds(bus_.Forward(), line->object->GetTransform().Up());
   }
   void Step(float metres, Random& random, double time) {
     LetGoBehind();
@@ -377,18 +384,43 @@ bool ClearAround(const glm::vec3& at, const std::vector<SceneObject*>& traffic) 
 
 // The car stands at a red line, or behind a queue that does: its middle ray meets a car that
 // does, within `hops` cars.
-bool HeldByRed(const Vehicle_TrafficHandler& car, PhysicsWorld& physics, int hops) {
+bool AheadHeldByRed(const Transform& sensor, float length, const SceneObject& self,
+                    PhysicsWorld& physics, int hops, const SceneObject* busAtRed);
+
+// A car stands at a red line, or in the queue behind one: the queue is followed back through
+// the cars, the bikes standing in it and the bus where it waits at the line itself (`busAtRed`,
+// null when it does not).
+bool HeldByRed(const Vehicle_TrafficHandler& car, PhysicsWorld& physics, int hops,
+               const SceneObject* busAtRed) {
   if (car.DriveState().TorqueBySignal_val == 0) {
     return true;
   }
   if (hops <= 0 || car.DriveState().CurrentBrakeTorque <= 0 || car.F_MidSensor == nullptr) {
     return false;
   }
-  const auto hit = physics.Raycast(car.F_MidSensor->Position(), car.F_MidSensor->Forward(),
-                                   car.SensorLength, TrafficLayers::kRayMask, false);
+  return AheadHeldByRed(*car.F_MidSensor, car.SensorLength, car.Object(), physics, hops - 1,
+                        busAtRed);
+}
+
+bool AheadHeldByRed(const Transform& sensor, float length, const SceneObject& self,
+                    PhysicsWorld& physics, int hops, const SceneObject* busAtRed) {
+  const auto hit =
+      physics.Raycast(sensor.Position(), sensor.Forward(), length, TrafficLayers::kRayMask, false);
   for (const SceneObject* at = hit ? hit->object : nullptr; at != nullptr; at = at->Parent()) {
+    if (at == &self) {
+      return false;
+    }
+    if (busAtRed != nullptr && at == busAtRed) {
+      return true;
+    }
     if (const auto* ahead = at->GetComponent<Vehicle_TrafficHandler>()) {
-      return ahead != &car && HeldByRed(*ahead, physics, hops - 1);
+      return HeldByRed(*ahead, physics, hops, busAtRed);
+    }
+    if (const auto* bike = at->GetComponent<Bike_TrafficHandler>()) {
+      return hops > 0 && std::abs(bike->CurrentSpeed) < 1.0f &&
+             bike->FrontMiddleSensor != nullptr &&
+             AheadHeldByRed(*bike->FrontMiddleSensor, kBikeQueueLook, bike->Object(), physics,
+                            hops - 1, busAtRed);
     }
   }
   return false;
@@ -474,6 +506,9 @@ Sample LivingCity(std::uint64_t seed) {
       ++invariantBreaks;
     }
     int active = 0;
+    // Cars queued behind the bus where it waits at a red line are held by that red too.
+    const SceneObject* busAtRed =
+        rejoined && step % 50 == 0 && loop.RedAhead(city.physics) ? &city.busT->Object() : nullptr;
     for (std::size_t i = 0; i < city.pool->CarsInPool.size(); ++i) {
       SceneObject& car = *city.pool->CarsInPool[i];
       if (!car.ActiveSelf()) {
@@ -491,7 +526,7 @@ Sample LivingCity(std::uint64_t seed) {
       if (step % 50 == 0) {
         ++samples;
         moving += speed >= 1.0f ? 1 : 0;
-        if (speed < 1.0f && HeldByRed(*driver, city.physics, kQueueHops)) {
+        if (speed < 1.0f && HeldByRed(*driver, city.physics, kQueueHops, busAtRed)) {
           ++atRed;
         }
       }
@@ -578,9 +613,12 @@ void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& 
       atRedMax = std::max(atRedMax, share);
     }
     std::cout << "\n";
+    std::cout << "moving_share_apart_from_red_by_minute_seed_" << seeds[r];
     for (double share : run.movingApartFromRedByMinute) {
+      std::cout << " " << share;
       apartMin = std::min(apartMin, share);
     }
+    std::cout << "\n";
     longestStand = std::max(longestStand, run.longestStand);
     contacts += run.contacts;
     redEntries += run.redEntries;

@@ -22,7 +22,7 @@ void Bike_TrafficHandler::Start() {
     }
   }
   // The bike takes its next node this far out, so it asks for the way before that.
-  giveWay_.Join(Object(), kHalfLength, kStopReach + 1.5f);
+  giveWay_.Join(Object(), kHalfLength, kStopReach + 1.5f, &GetEngine().GetRandom());
 }
 
 void Bike_TrafficHandler::OnDisable() {
@@ -54,7 +54,10 @@ void Bike_TrafficHandler::GiveWayBrake() {
 }
 
 Transform* Bike_TrafficHandler::NextNode() {
-  Transform* next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+  Transform* next = giveWay_.TakeDrawn(*CurrentNode);
+  if (next == nullptr) {
+    next = TrafficSight::NextNode(*CurrentNode, GetEngine().GetRandom());
+  }
   if (next != nullptr) {
     giveWay_.Entered(*CurrentNode, *next);
   }

@@ -1,5 +1,6 @@
 #include "traffic/GiveWay.h"
 
+#include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
 #include "traffic/JunctionKeeper.h"
 #include "traffic/Traffic_Node.h"
@@ -15,8 +16,9 @@ constexpr float kGoneFar = 40.0f;
 
 } // namespace
 
-void GiveWay::Join(SceneObject& vehicle, float halfLength, float minAsk) {
+void GiveWay::Join(SceneObject& vehicle, float halfLength, float minAsk, Random* random) {
   keeper_ = JunctionKeeper::Above(vehicle);
+  random_ = random;
   minAsk_ = minAsk;
   halfLength_ = halfLength;
   clearBehind_ = halfLength + kClearMargin;
@@ -158,7 +160,7 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
     DropGiven();
     return Order::Go;
   }
-  const std::vector<int>& ways = conflicts.ArcsFrom(at);
+  const std::vector<int>& ways = WaysFrom(at, *entry);
   const bool given =
       std::all_of(ways.begin(), ways.end(), [&](int arc) { return book.Holds(id_, arc); });
   const bool busNear = player != nullptr && glm::length(playerVelocity) * 3.6f > kBusMoving &&
@@ -232,6 +234,38 @@ void GiveWay::DropGiven() {
   }
 }
 
+const std::vector<int>& GiveWay::WaysFrom(int at, const Transform& entry) {
+  const std::vector<int>& all = keeper_->Conflicts().ArcsFrom(at);
+  const auto* node = entry.Object().GetComponent<Traffic_Node>();
+  if (random_ == nullptr || node == nullptr || node->NextNodes.size() < 2) {
+    return all;
+  }
+  if (drawnEntry_ != at) {
+    drawnEntry_ = at;
+    drawnAt_ = &entry;
+    drawnNext_ = node->NextNodes[static_cast<std::size_t>(
+        random_->Range(0, static_cast<int>(node->NextNodes.size())))];
+    drawnWays_.clear();
+    if (const int arc = keeper_->Conflicts().ArcFrom(at, keeper_->NodeIndex(drawnNext_));
+        arc >= 0) {
+      drawnWays_.push_back(arc);
+    }
+  }
+  return drawnWays_.empty() ? all : drawnWays_;
+}
+
+Transform* GiveWay::TakeDrawn(const Transform& reached) {
+  if (keeper_ == nullptr || drawnEntry_ < 0 || keeper_->NodeIndex(&reached) != drawnEntry_) {
+    return nullptr;
+  }
+  Transform* next = drawnNext_;
+  drawnEntry_ = -1;
+  drawnAt_ = nullptr;
+  drawnNext_ = nullptr;
+  drawnWays_.clear();
+  return next;
+}
+
 void GiveWay::Enter(int arc) {
   if (std::find(entered_.begin(), entered_.end(), arc) == entered_.end()) {
     entered_.push_back(arc);
@@ -246,6 +280,10 @@ void GiveWay::Leave() {
   held_.clear();
   entered_.clear();
   standing_ = 0.0f;
+  drawnEntry_ = -1;
+  drawnAt_ = nullptr;
+  drawnNext_ = nullptr;
+  drawnWays_.clear();
 }
 
 } // namespace citybus

@@ -6,14 +6,18 @@
 namespace citybus {
 
 class JunctionKeeper;
+class Random;
 class SceneObject;
 class Transform;
 
 // A computer driver's manners where lanes meet: before it reaches an entry to arcs through a
-// junction, a lane change or a merge it asks the keeper's book for every way it may take from
-// there (it draws its way only at the entry), and waits short of the entry while a conflicting
-// arc is held or was asked for first. At the entry it keeps the way it took and lets go of the
-// others; it holds that one until its back is clear of the arc's end.
+// junction, a lane change or a merge it asks the keeper's book for the way it will take from
+// there, and waits short of the entry while a conflicting arc is held or was asked for first.
+// The way is drawn when the entry comes within asking distance, and the driver takes the drawn
+// next node at the entry (TakeDrawn), so a car going straight on does not wait for everything
+// its turns would cross. Without a random source it asks for every way it may take and draws
+// at the entry itself. At the entry it keeps the way it took and lets go of the others; it
+// holds that one until its back is clear of the arc's end.
 class GiveWay {
 public:
   enum class Order {
@@ -36,8 +40,8 @@ public:
 
   // The keeper over `vehicle`, if any; without one the driver simply goes. `halfLength`: from
   // the vehicle's middle to its back. `minAsk`: the vehicle asks no nearer to the entry than
-  // this (it takes its next node this far out).
-  void Join(SceneObject& vehicle, float halfLength, float minAsk = 0.0f);
+  // this (it takes its next node this far out). `random`: draws the way ahead of each entry.
+  void Join(SceneObject& vehicle, float halfLength, float minAsk = 0.0f, Random* random = nullptr);
   bool Joined() const { return keeper_ != nullptr; }
   // The vehicle is on an arc it holds: past its entry, its back not yet clear of the end.
   bool Inside() const { return !entered_.empty(); }
@@ -55,6 +59,11 @@ public:
   // The vehicle reached `reached` and drives on to `next`: through an entry it keeps that way
   // (held even if it was not given) and lets go of the others.
   void Entered(const Transform& reached, const Transform& next);
+  // The next node drawn for the way on from `reached`, once: null when none was drawn there.
+  Transform* TakeDrawn(const Transform& reached);
+  // The entry ahead whose way is drawn, and the node the way goes on to (both null if none).
+  const Transform* DrawnEntry() const { return drawnAt_; }
+  const Transform* DrawnNext() const { return drawnNext_; }
   // Lets go of everything: the vehicle is recycled or switched off.
   void Leave();
 
@@ -73,8 +82,11 @@ private:
   void Enter(int arc);
   // Lets go of the ways given that the vehicle has not entered.
   void DropGiven();
+  // The ways to ask for at entry `at` (node `entry`): the one drawn for it, or all of them.
+  const std::vector<int>& WaysFrom(int at, const Transform& entry);
 
   JunctionKeeper* keeper_ = nullptr;
+  Random* random_ = nullptr;
   int id_ = -1;
   float minAsk_ = 0.0f;
   float halfLength_ = 0.0f;
@@ -83,6 +95,10 @@ private:
   std::vector<int> entered_; // on it: past its entry
   float standing_ = 0.0f;
   bool short_ = false;
+  int drawnEntry_ = -1; // the entry the way was drawn for, and the way
+  const Transform* drawnAt_ = nullptr;
+  Transform* drawnNext_ = nullptr;
+  std::vector<int> drawnWays_;
 };
 
 } // namespace citybus

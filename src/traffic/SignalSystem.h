@@ -15,7 +15,7 @@ class SignalSystem {
 public:
   // Seconds of a crossroads' phases: green before its flicker, yellow (and red and yellow), the
   // all-red break, and the pedestrians' green before its flicker.
-  static constexpr float kGreenSeconds = 12.0f;
+  static constexpr float kGreenSeconds = 20.0f;
   static constexpr float kYellowSeconds = 3.0f;
   static constexpr float kRedSeconds = 2.0f;
   static constexpr float kPeopleSeconds = 8.0f;

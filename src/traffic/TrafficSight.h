@@ -23,9 +23,12 @@ public:
   static Transform* NextNode(const Transform& node, Random& random);
 
   // Calls leg(from, to) for each leg of every way from `at` through `node` and the nodes after
-  // it, until `reach` metres are covered along each.
+  // it, until `reach` metres are covered along each. From node `fork`, when given, only the way
+  // on to `forkNext` is followed (the way a driver has drawn there).
   template <class Leg>
-  static void ForEachLegAhead(const glm::vec3& at, const Transform* node, float reach, Leg&& leg) {
+  static void ForEachLegAhead(const glm::vec3& at, const Transform* node, float reach, Leg&& leg,
+                              const Transform* fork = nullptr,
+                              const Transform* forkNext = nullptr) {
     if (node == nullptr) {
       return;
     }
@@ -48,6 +51,9 @@ public:
         continue;
       }
       for (const Transform* next : links->NextNodes) {
+        if (s.node == fork && forkNext != nullptr && next != forkNext) {
+          continue;
+        }
         if (next != nullptr && size < 24) {
           stack[size++] = {next, to, travelled};
         }

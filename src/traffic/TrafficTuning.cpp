@@ -22,9 +22,9 @@ const std::array<TrafficTuning, TrafficTuning::kCarKinds>& Cars() {
   // The small lorry takes sharp bends slowly and steers harder: at a car's pace its long body swung
   // out of a right turn into a narrow street, across the lane beside, where traffic waits.
   static const std::array<TrafficTuning, TrafficTuning::kCarKinds> cars{
-      Make("Hatchback", 40, 40, 12.0f),    Make("Saloon", 42, 44, 12.5f),
-      Make("Taxi", 40, 44, 12.5f),         Make("Van", 36, 48, 13.0f),
-      Make("Lorry", 32, 58, 14.0f, 10.0f),
+      Make("Hatchback", 40, 40, 12.0f),   Make("Saloon", 42, 44, 12.5f),
+      Make("Taxi", 40, 44, 12.5f),        Make("Van", 36, 48, 13.0f),
+      Make("Lorry", 32, 70, 14.0f, 8.0f),
   };
   return cars;
 }

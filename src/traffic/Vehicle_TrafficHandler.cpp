@@ -81,7 +81,8 @@ void Vehicle_TrafficHandler::FirstActivation() {
   TrafficDriveRules::FreeRoad(drive_, MaxTorque);
   const BoxCollider* body =
       BodyCollider != nullptr ? BodyCollider->GetComponent<BoxCollider>() : nullptr;
-  giveWay_.Join(Object(), body != nullptr ? body->size.z / 2.0f : kHalfLength);
+  giveWay_.Join(Object(), body != nullptr ? body->size.z / 2.0f : kHalfLength, 0.0f,
+                &GetEngine().GetRandom());
   halfWidth_ = body != nullptr ? body->size.x / 2.0f : kHalfWidth;
 }
 
@@ -275,7 +276,8 @@ bool Vehicle_TrafficHandler::Drive() {
 }
 
 float Vehicle_TrafficHandler::BendAhead() const {
-  // The sharpest turn from the car's heading along any way through the next nodes.
+  // The sharpest turn from the car's heading along any way through the next nodes (only the
+  // drawn one through the junction ahead).
   glm::vec3 heading = GetTransform().Forward();
   heading.y = 0.0f;
   if (glm::length(heading) < 1e-3f) {
@@ -283,17 +285,18 @@ float Vehicle_TrafficHandler::BendAhead() const {
   }
   heading = glm::normalize(heading);
   float worst = 0.0f;
-  TrafficSight::ForEachLegAhead(GetTransform().Position(), CurrentNode, kLookAhead,
-                                [&](const glm::vec3& from, const glm::vec3& to) {
-                                  glm::vec3 leg = to - from;
-                                  leg.y = 0.0f;
-                                  const float length = glm::length(leg);
-                                  if (length > 0.5f) {
-                                    const float cosine =
-                                        glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
-                                    worst = std::max(worst, glm::degrees(std::acos(cosine)));
-                                  }
-                                });
+  TrafficSight::ForEachLegAhead(
+      GetTransform().Position(), CurrentNode, kLookAhead,
+      [&](const glm::vec3& from, const glm::vec3& to) {
+        glm::vec3 leg = to - from;
+        leg.y = 0.0f;
+        const float length = glm::length(leg);
+        if (length > 0.5f) {
+          const float cosine = glm::clamp(glm::dot(leg / length, heading), -1.0f, 1.0f);
+          worst = std::max(worst, glm::degrees(std::acos(cosine)));
+        }
+      },
+      giveWay_.DrawnEntry(), giveWay_.DrawnNext());
   return worst;
 }
 
@@ -304,7 +307,8 @@ float Vehicle_TrafficHandler::SightLength(float speedMs) const {
 
 bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, float reach,
                                          glm::vec3& along) const {
-  // The point `reach` metres along the way from the car, on the first way through the nodes.
+  // The point `reach` metres along the way from the car, on the drawn way through the junction
+  // ahead and the first way elsewhere.
   if (CurrentNode == nullptr) {
     return false;
   }
@@ -323,7 +327,11 @@ bool Vehicle_TrafficHandler::AlongTheWay(const glm::vec3& from, float reach,
     at += leg;
     left -= length;
     const auto* next = node->Object().GetComponent<Traffic_Node>();
-    node = next != nullptr && !next->NextNodes.empty() ? next->NextNodes.front() : nullptr;
+    if (node == giveWay_.DrawnEntry() && giveWay_.DrawnNext() != nullptr) {
+      node = giveWay_.DrawnNext();
+    } else {
+      node = next != nullptr && !next->NextNodes.empty() ? next->NextNodes.front() : nullptr;
+    }
   }
   along = at - from;
   along.y = 0.0f;
@@ -357,9 +365,13 @@ bool Vehicle_TrafficHandler::Waypoints() {
     DisableThisCar();
     return false;
   }
-  const int pick = GetEngine().GetRandom().Range(0, static_cast<int>(node->NextNodes.size()));
   Transform* reached = CurrentNode;
-  CurrentNode = node->NextNodes[static_cast<std::size_t>(pick)];
+  if (Transform* drawn = giveWay_.TakeDrawn(*reached); drawn != nullptr) {
+    CurrentNode = drawn; // the way asked for through the junction ahead
+  } else {
+    const int pick = GetEngine().GetRandom().Range(0, static_cast<int>(node->NextNodes.size()));
+    CurrentNode = node->NextNodes[static_cast<std::size_t>(pick)];
+  }
   if (CurrentNode != nullptr) {
     giveWay_.Entered(*reached, *CurrentNode);
   }

@@ -139,6 +139,14 @@ TEST(GiveWayDriveTest, ACarTurningThroughStopsOnlyForWhatStandsInItsWay) {
     TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
       nodes = graph.Build(scene, root);
       root.AddComponent<JunctionKeeper>().Build(graph.lanes, nodes);
+      // Only the right turn is left to the turning car, before it draws its way.
+      auto& next = nodes[static_cast<std::size_t>(graph.entry[Way::North])]
+                       ->Object()
+                       .GetComponent<Traffic_Node>()
+                       ->NextNodes;
+      const Transform* right =
+          nodes[static_cast<std::size_t>(graph.arcFirst[Way::North][Way::East])];
+      std::erase_if(next, [&](Transform* t) { return t != right; });
       auto place = [&](const glm::vec3& at, float yaw, int first, const char* name) {
         Transform& spawn = TrafficTestWorld::Spawn(scene, root, std::string(name) + "Spawn", at,
                                                    yaw, nodes[static_cast<std::size_t>(first)]);
@@ -161,14 +169,11 @@ TEST(GiveWayDriveTest, ACarTurningThroughStopsOnlyForWhatStandsInItsWay) {
       standing = place({JunctionTestGraph::kEdge + 6.0f, 0.0f, lane}, inTheWay ? 90.0f : -90.0f,
                        inTheWay ? graph.exit[Way::East] : graph.entry[Way::West], "Standing");
     });
-    // Only the right turn is left to the turning car.
-    auto& next = nodes[static_cast<std::size_t>(graph.entry[Way::North])]
-                     ->Object()
-                     .GetComponent<Traffic_Node>()
-                     ->NextNodes;
-    const Transform* right = nodes[static_cast<std::size_t>(graph.arcFirst[Way::North][Way::East])];
-    std::erase_if(next, [&](Transform* t) { return t != right; });
-    ASSERT_EQ(next.size(), 1u);
+    ASSERT_EQ(nodes[static_cast<std::size_t>(graph.entry[Way::North])]
+                  ->Object()
+                  .GetComponent<Traffic_Node>()
+                  ->NextNodes.size(),
+              1u);
     auto& touches = turning->Object().AddComponent<Touches>();
     world.Steps(1);
     standing->SetEnabled(false);

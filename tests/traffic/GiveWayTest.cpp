@@ -1,5 +1,6 @@
 #include "traffic/GiveWay.h"
 
+#include "platform/core/Random.h"
 #include "traffic/JunctionKeeper.h"
 #include "traffic/JunctionTestGraph.h"
 #include "traffic/TrafficTestWorld.h"
@@ -18,7 +19,8 @@ struct TwoWays {
   TwoWays()
       : world([this](Scene& scene, SceneObject& root) {
           nodes = graph.Build(scene, root);
-          root.AddComponent<JunctionKeeper>().Build(graph.lanes, nodes);
+          keeper = &root.AddComponent<JunctionKeeper>();
+          keeper->Build(graph.lanes, nodes);
           north = &scene.CreateObject("North", &root);
           east = &scene.CreateObject("East", &root);
           south = &scene.CreateObject("South", &root);
@@ -41,6 +43,7 @@ struct TwoWays {
 
   JunctionTestGraph graph;
   std::vector<Transform*> nodes;
+  JunctionKeeper* keeper = nullptr;
   SceneObject* north = nullptr;
   SceneObject* east = nullptr;
   SceneObject* south = nullptr;
@@ -96,6 +99,56 @@ TEST(GiveWayTest, TheHeadOfAQueueKeepsItsPlaceWhileACrossingCarBrakesIt) {
     t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.4);
     EXPECT_EQ(t.Step(t.southWay, *t.south, Way::South, 10.0f, 0.5) == Order::Go, !c.first);
   }
+}
+
+// With a random source a vehicle draws its way before the entry and asks for that one only, so
+// a vehicle coming the other way goes at the same time unless the two drawn ways conflict; at
+// the entry the drawn node is the one handed to the driver, once. Without one it asks for every
+// way from its entry, and the oncoming vehicle waits whatever it will do.
+TEST(GiveWayTest, AWayDrawnAheadIsTheOnlyOneAskedForAndTheOneTaken) {
+  using Way = JunctionTestGraph::Way;
+  int together = 0;
+  int waited = 0;
+  for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    TwoWays t;
+    Random random(seed);
+    t.northWay.Join(*t.north, 2.0f, 0.0f, &random);
+    t.southWay.Join(*t.south, 2.0f, 0.0f, &random);
+    t.Place(*t.north, Way::North, 16.0f);
+    ASSERT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0), Order::Go);
+    t.Place(*t.south, Way::South, 16.0f);
+    const bool southGoes = t.Step(t.southWay, *t.south, Way::South, 30.0f, 0.1) == Order::Go;
+    const Transform* northNext = t.northWay.DrawnNext();
+    const Transform* southNext = t.southWay.DrawnNext();
+    ASSERT_NE(northNext, nullptr);
+    ASSERT_NE(southNext, nullptr);
+    const JunctionConflicts& conflicts = t.keeper->Conflicts();
+    const int northArc =
+        conflicts.ArcFrom(t.graph.entry[Way::North], t.keeper->NodeIndex(northNext));
+    const int southArc =
+        conflicts.ArcFrom(t.graph.entry[Way::South], t.keeper->NodeIndex(southNext));
+    ASSERT_GE(northArc, 0);
+    ASSERT_GE(southArc, 0);
+    EXPECT_EQ(southGoes, !conflicts.Conflict(northArc, southArc));
+    (southGoes ? together : waited) += 1;
+
+    const Transform& entry = *t.nodes[static_cast<std::size_t>(t.graph.entry[Way::North])];
+    EXPECT_EQ(
+        t.northWay.TakeDrawn(*t.nodes[static_cast<std::size_t>(t.graph.approach[Way::North])]),
+        nullptr);
+    EXPECT_EQ(t.northWay.TakeDrawn(entry), northNext);
+    EXPECT_EQ(t.northWay.TakeDrawn(entry), nullptr);
+  }
+  EXPECT_GT(together, 0); // both straight on, or both turning right
+  EXPECT_GT(waited, 0);   // a left turn across the other's way
+
+  TwoWays t; // no random source
+  t.Place(*t.north, Way::North, 16.0f);
+  ASSERT_EQ(t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0), Order::Go);
+  t.Place(*t.south, Way::South, 16.0f);
+  EXPECT_NE(t.Step(t.southWay, *t.south, Way::South, 30.0f, 0.1), Order::Go);
+  EXPECT_EQ(t.northWay.DrawnNext(), nullptr);
 }
 
 // A vehicle waits with its front, not its middle, short of the entry: a lorry waiting by its

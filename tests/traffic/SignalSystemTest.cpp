@@ -168,8 +168,14 @@ TEST_F(SignalFixtureTest, ACrossroadsCyclesItsFlowsAndPedestriansWithTheTriggers
   EXPECT_EQ(site->Object().GetComponentsInChildren<SignalFlicker>().size(), 8u)
       << "one on every car head and on the first pedestrian head of every crossing";
   EXPECT_TRUE(site->Object().GetComponent<LightManager>()->standardCrossroad);
-  // Three minutes: three full cycles of a minute each.
-  const std::vector<LineWatch> lines = Watch(engine, {site}, 180.0f);
+  // Three full cycles. A cycle changes flow twice, each time after the green, its 4 s flicker,
+  // the yellow and, before the next flow's red and yellow, the all-red break; every second
+  // change the pedestrians' green and its flicker come before the break.
+  constexpr float kFlicker = 4.0f;
+  const float change = SignalSystem::kGreenSeconds + kFlicker +
+                       2.0f * SignalSystem::kYellowSeconds + SignalSystem::kRedSeconds;
+  const float cycle = 2.0f * change + SignalSystem::kPeopleSeconds + kFlicker;
+  const std::vector<LineWatch> lines = Watch(engine, {site}, 3.0f * cycle);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     EXPECT_GE(lines[i].greens, 3) << "line " << i;
     EXPECT_LE(lines[i].greens, 4) << "line " << i;

@@ -5,11 +5,13 @@
 #include "platform/ui/UiSystem.h"
 #include "support/GameFixture.h"
 #include "traffic/SemaphoreSimulatorMY.h"
+#include "traffic/SignalSystem.h"
 #include "traffic/TLGraphicsControlMY.h"
 #include "traffic/TrafficSignal.h"
 #include "traffic/TrafficSignalManager.h"
 #include "world/SignalJunctionSite.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -52,7 +54,11 @@ TEST_F(SignalsInTheDriveTest, EveryJunctionOfTheCityCyclesWhileTheLevelRuns) {
   std::map<const SignalLine*, int> greens;
   std::map<const SignalLine*, bool> wasGreen;
   int disagreements = 0;
-  for (int frame = 0; frame < 26 * 50; ++frame) {
+  // Long enough for a crossroads to open its second flow: the first one's green and its 4 s
+  // flicker, its yellow, the all-red break and the second one's red and yellow, and 2 s more.
+  const float seconds = SignalSystem::kGreenSeconds + 4.0f + 2.0f * SignalSystem::kYellowSeconds +
+                        SignalSystem::kRedSeconds + 2.0f;
+  for (int frame = 0; frame < static_cast<int>(seconds * 50.0f); ++frame) {
     engine->RunFrame(0.02);
     for (const SignalJunctionSite* site : sites) {
       for (const SignalLine& line : site->lines) {
@@ -71,9 +77,11 @@ TEST_F(SignalsInTheDriveTest, EveryJunctionOfTheCityCyclesWhileTheLevelRuns) {
     for (const SignalLine& line : site->lines) {
       opened += greens[&line] > 0;
     }
-    // In 26 s a rotation opens three lines; a crossroads has opened both of its flows.
+    // A rotation opens a line every kLineSeconds; a crossroads has opened both of its flows.
     if (site->control == SignalControl::LineRotation) {
-      EXPECT_EQ(opened, 3) << site->Object().Name();
+      const int turns = static_cast<int>(seconds / TrafficSignalManager::kLineSeconds) + 1;
+      EXPECT_EQ(opened, std::min(turns, static_cast<int>(site->lines.size())))
+          << site->Object().Name();
     } else {
       EXPECT_EQ(opened, static_cast<int>(site->lines.size())) << site->Object().Name();
     }

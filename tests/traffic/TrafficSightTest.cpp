@@ -1,13 +1,16 @@
 #include "traffic/TrafficSight.h"
 
 #include "platform/core/Scene.h"
+#include "traffic/JunctionTestGraph.h"
 #include "traffic/TrafficTestWorld.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace citybus {
 namespace {
 
+using testing::JunctionTestGraph;
 using testing::TrafficTestWorld;
 
 // What a bike's or an overtaker's ray makes of the object it hits, wherever in the scene's tree
@@ -57,6 +60,61 @@ TEST(TrafficSightTest, AHitBelongsToAVehicleWhenItOrAnObjectAboveItCarriesAVehic
     ASSERT_NE(hit, nullptr) << c.what;
     EXPECT_EQ(TrafficSight::IsVehicle(*hit, false), c.vehicle) << c.what;
     EXPECT_EQ(TrafficSight::IsVehicle(*hit, true), c.vehicleWithSelection) << c.what;
+  }
+}
+
+// The legs ahead of a car coming up to the test crossroads: every way through it, or, from the
+// entry where the driver has drawn its way, that way alone (a car going straight on then sees no
+// bend to slow for).
+TEST(TrafficSightTest, TheLegsAheadFollowTheWayDrawnAtAFork) {
+  using Way = JunctionTestGraph::Way;
+  JunctionTestGraph graph;
+  std::vector<Transform*> nodes;
+  TrafficTestWorld world(
+      [&](Scene& scene, SceneObject& root) { nodes = graph.Build(scene, root); });
+  const auto node = [&](int i) { return nodes[static_cast<std::size_t>(i)]; };
+  const Transform* entry = node(graph.entry[Way::North]);
+  const glm::vec3 from = entry->Position() - glm::vec3(0.0f, 0.0f, 10.0f);
+  struct Case {
+    const char* what;
+    const Transform* forkNext;
+    std::set<int> turnsSeen; // exits of the ways whose first inner node is reached
+  };
+  const std::vector<Case> cases{
+      {"no way drawn", nullptr, {Way::North, Way::East, Way::West}},
+      {"straight on drawn", node(graph.arcFirst[Way::North][Way::North]), {Way::North}},
+      {"the left turn drawn", node(graph.arcFirst[Way::North][Way::West]), {Way::West}},
+  };
+  for (const Case& c : cases) {
+    std::set<const Transform*> reached;
+    float worst = 0.0f;
+    TrafficSight::ForEachLegAhead(
+        from, entry, 30.0f,
+        [&](const glm::vec3& a, const glm::vec3& b) {
+          glm::vec2 leg{b.x - a.x, b.z - a.z};
+          if (glm::length(leg) > 0.5f) {
+            worst = std::max(
+                worst, glm::degrees(std::acos(glm::clamp(glm::normalize(leg).y, -1.0f, 1.0f))));
+          }
+          for (Transform* n : nodes) {
+            if (glm::distance(n->Position(), b) < 1e-4f) {
+              reached.insert(n);
+            }
+          }
+        },
+        c.forkNext != nullptr ? entry : nullptr, c.forkNext);
+    std::set<int> seen;
+    for (int exit : {Way::North, Way::East, Way::West}) {
+      if (reached.contains(node(graph.arcFirst[Way::North][exit]))) {
+        seen.insert(exit);
+      }
+    }
+    EXPECT_EQ(seen, c.turnsSeen) << c.what;
+    if (c.turnsSeen == std::set<int>{Way::North}) {
+      EXPECT_LT(worst, 1.0f) << c.what; // no bend at all ahead
+    } else {
+      EXPECT_GT(worst, 30.0f) << c.what;
+    }
   }
 }
 
