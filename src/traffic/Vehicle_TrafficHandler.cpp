@@ -168,12 +168,30 @@ void Vehicle_TrafficHandler::Sense() {
   glm::vec3 along{0.0f};
   const bool bend =
       F_MidSensor != nullptr && AlongTheWay(F_MidSensor->Position(), SensorLength, along);
+  bool redFarAhead = false;
+  // What a solid hit says: a vehicle beyond the sight for this speed is left for later.
+  const auto solidSighting = [&](const RaycastHit& hit) {
+    TrafficDriveRules::Sighting sighting;
+    sighting.tag = hit.object->Tag();
+    if (TrafficDriveRules::IsObstacle(sighting.tag) && hit.distance - kRayBackset > sight) {
+      return TrafficDriveRules::Sighting{};
+    }
+    // On its way through a junction the car looks only at what stands in that way: mid-turn
+    // its rays sweep the lanes beside it, where a car held behind the waiting ones, or the
+    // bus in the next lane, would otherwise stop it, and everyone waiting for it, for good.
+    if (giveWay_.Inside() &&
+        ((sighting.tag == "TrafficVehicle" && WaitingAside(*hit.object)) ||
+         (TrafficDriveRules::IsObstacle(sighting.tag) && OffItsWay(hit.point)))) {
+      return sighting;
+    }
+    sighting.hit = true;
+    return sighting;
+  };
   const TrafficDriveRules::Sighting seen = TrafficDriveRules::SenseAhead(
       [&](int i) {
-        TrafficDriveRules::Sighting sighting;
         const Transform* sensor = sensors[i < 3 ? i : 0];
         if (sensor == nullptr) {
-          return sighting;
+          return TrafficDriveRules::Sighting{};
         }
         // Each ray starts kRayBackset behind its sensor, inside the car's own body, which a ray
         // starting in it does not meet: a sensor that has crept into a signal's trigger (its body
@@ -181,38 +199,51 @@ void Vehicle_TrafficHandler::Sense() {
         const glm::vec3 from = sensor->Position() - forward * kRayBackset;
         const glm::vec3 to =
             sensor->Position() + (i < 3 ? sensor->Forward() * SensorLength : along);
-        const auto hit = physics->Raycast(from, glm::normalize(to - from), glm::length(to - from),
-                                          TrafficLayers::kRayMask, true);
+        const glm::vec3 direction = glm::normalize(to - from);
+        const float length = glm::length(to - from);
+        const auto hit = physics->Raycast(from, direction, length, TrafficLayers::kRayMask, true);
         if (!hit || hit->object == nullptr || PartOf(*hit->object, Object())) {
-          return sighting;
-        }
-        sighting.tag = hit->object->Tag();
-        // A vehicle beyond the sight for this speed is left for later; a signal is seen as far
-        // as the sensor reaches, so a car stopped short of its line sees it turn green.
-        if (TrafficDriveRules::IsObstacle(sighting.tag) && hit->distance - kRayBackset > sight) {
           return TrafficDriveRules::Sighting{};
         }
-        // On its way through a junction the car looks only at what stands in that way: mid-turn
-        // its rays sweep the lanes beside it, where a car held behind the waiting ones, or the
-        // bus in the next lane, would otherwise stop it, and everyone waiting for it, for good.
-        if (giveWay_.Inside() &&
-            ((sighting.tag == "TrafficVehicle" && WaitingAside(*hit->object)) ||
-             (TrafficDriveRules::IsObstacle(sighting.tag) && OffItsWay(hit->point)))) {
-          return sighting;
+        if (hit->object->Tag() != "SignalEnemy") {
+          return solidSighting(*hit);
         }
-        if (sighting.tag == "SignalEnemy") {
-          // A signal facing other traffic says nothing to this car: a glimpse of a red for the
-          // cross street would otherwise hold it until it met a green of its own.
-          if (!TrafficDriveRules::SignalHolds(forward, hit->object->GetTransform().Up())) {
-            return sighting;
-          }
+        TrafficDriveRules::Sighting sighting;
+        sighting.tag = hit->object->Tag();
+        // A signal facing other traffic says nothing to this car: a glimpse of a red for the
+        // cross street would otherwise hold it until it met a green of its own.
+        if (TrafficDriveRules::SignalHolds(forward, hit->object->GetTransform().Up())) {
           const auto* signal = hit->object->GetComponent<TrafficSignal>();
           sighting.isRed = signal != nullptr && signal->IsRed;
+          sighting.hit = true;
+          // A red farther off than the car needs to stop is left for later, like a vehicle:
+          // stopped for it from the sensor's whole reach, a car would stand a queue's length
+          // short of the line. A green is seen as far as the sensor reaches, so a car stopped
+          // short of its line sees it change.
+          if (sighting.isRed && hit->distance - kRayBackset > sight) {
+            redFarAhead = true;
+            sighting = TrafficDriveRules::Sighting{};
+          } else if (sighting.isRed) {
+            return sighting;
+          }
         }
-        sighting.hit = true;
+        // A trigger that does not hold the car hides a vehicle standing in it from a ray that
+        // stops at its face: the car would drive on into the one pulling away from the line.
+        const auto solid =
+            physics->Raycast(from, direction, length, TrafficLayers::kRayMask, false);
+        if (solid && solid->object != nullptr && !PartOf(*solid->object, Object())) {
+          const TrafficDriveRules::Sighting behind = solidSighting(*solid);
+          if (behind.hit && TrafficDriveRules::IsObstacle(behind.tag)) {
+            return behind;
+          }
+        }
         return sighting;
       },
       bend ? 4 : 3);
+  if (!seen.hit && redFarAhead) {
+    // Nothing nearer: the car drives up to the line, which holds it again once within reach.
+    TrafficDriveRules::InSignal(drive_, false, MaxBrakeTorque);
+  }
   TrafficDriveRules::Judge(drive_, seen, MaxTorque, MaxBrakeTorque);
 }
 

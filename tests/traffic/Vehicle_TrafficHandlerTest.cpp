@@ -197,7 +197,9 @@ TEST(Vehicle_TrafficHandlerTest, ACarStopsAtARedLineAndPullsAwayOnGreen) {
   const float stopLine = 40.0f + 1.5f;
   const float nose = car->GetTransform().Position().z + Length(*car) / 2;
   EXPECT_LT(nose, stopLine);
-  EXPECT_GT(nose, 30.0f); // it passed the other way's red and came up to its own line
+  // It passed the other way's red and came up to its own line: within a few metres of the
+  // trigger's face (1.5 m before z = 40), not where its rays first reached the red.
+  EXPECT_GT(nose, 40.0f - 1.5f - 4.5f);
   EXPECT_LT(std::abs(car->CurrentSpeed), 1.0f);
   EXPECT_EQ(car->DriveState().TorqueBySignal_val, 0);
   signal->IsRed = false;
@@ -254,6 +256,41 @@ TEST(Vehicle_TrafficHandlerTest, ACarWithItsSensorInsideTheTriggerSeesTheGreen) 
   signal->IsRed = false;
   world.Seconds(0.2);
   EXPECT_EQ(car->DriveState().TorqueBySignal_val, 1);
+}
+
+// Behind a car at a signal's line a car closes up to it without touching it: at a red, and at a
+// green while the car ahead still stands in the trigger, whose face the car behind would
+// otherwise take for open road.
+TEST(Vehicle_TrafficHandlerTest, ACarBehindOneAtTheLineClosesUpWithoutTouchingIt) {
+  for (const bool red : {true, false}) {
+    SCOPED_TRACE(red ? "red" : "green, the car ahead standing in the trigger");
+    Vehicle_TrafficHandler* ahead = nullptr;
+    Vehicle_TrafficHandler* behind = nullptr;
+    const LaneGraph line = StraightRoad();
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      const auto nodes = Nodes(scene, root, line);
+      // A hatchback ahead, a small lorry behind: the lorry's side rays pass the narrow car.
+      ahead = &PlaceCar(scene, root, nodes, line, 0, 5, "Ahead");
+      behind = &PlaceCar(scene, root, nodes, line, 4, 0, "Behind");
+      SignalAcross(scene, root, 20.0f).IsRed = red;
+    });
+    auto& counter = behind->Object().AddComponent<CrashCounter>();
+    if (!red) {
+      // Standing with its back 0.3 m inside the trigger, which begins 1.5 m before z = 20.
+      ahead->GetTransform().SetPosition({0.0f, 0.0f, 18.5f + 0.3f + Length(*ahead) / 2});
+      ahead->SetEnabled(false);
+      for (PhysicsWheel* wheel : {ahead->WC_BL, ahead->WC_BR, ahead->WC_FL, ahead->WC_FR}) {
+        wheel->brakeTorque = 20000.0f;
+      }
+    }
+    world.Seconds(16.0);
+    const float gap = (ahead->GetTransform().Position().z - Length(*ahead) / 2) -
+                      (behind->GetTransform().Position().z + Length(*behind) / 2);
+    EXPECT_LT(std::abs(behind->CurrentSpeed), 1.0f);
+    EXPECT_GT(gap, 0.3f);
+    EXPECT_LT(gap, 5.0f);
+    EXPECT_EQ(counter.crashes, 0);
+  }
 }
 
 TEST(Vehicle_TrafficHandlerTest, ACarOnItsSideIsSetUprightAfterThreeSeconds) {
