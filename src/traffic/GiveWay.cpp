@@ -243,8 +243,21 @@ const std::vector<int>& GiveWay::WaysFrom(int at, const Transform& entry) {
   if (drawnEntry_ != at) {
     drawnEntry_ = at;
     drawnAt_ = &entry;
-    drawnNext_ = node->NextNodes[static_cast<std::size_t>(
-        random_->Range(0, static_cast<int>(node->NextNodes.size())))];
+    std::vector<Transform*> choices;
+    if (wideStreets_) {
+      for (Transform* next : node->NextNodes) {
+        const int arc = keeper_->Conflicts().ArcFrom(at, keeper_->NodeIndex(next));
+        if (arc < 0 ||
+            !keeper_->Conflicts().Arcs()[static_cast<std::size_t>(arc)].turnsIntoNarrow) {
+          choices.push_back(next);
+        }
+      }
+    }
+    if (choices.empty()) {
+      choices = node->NextNodes;
+    }
+    drawnNext_ =
+        choices[static_cast<std::size_t>(random_->Range(0, static_cast<int>(choices.size())))];
     drawnWays_.clear();
     if (const int arc = keeper_->Conflicts().ArcFrom(at, keeper_->NodeIndex(drawnNext_));
         arc >= 0) {

@@ -43,6 +43,9 @@ public:
   // this (it takes its next node this far out). `random`: draws the way ahead of each entry.
   void Join(SceneObject& vehicle, float halfLength, float minAsk = 0.0f, Random* random = nullptr);
   bool Joined() const { return keeper_ != nullptr; }
+  // A long vehicle: where it has another way, it does not turn into a street with one lane its
+  // way, where straightening out of the turn would swing it over the oncoming lane.
+  void KeepToWideStreets(bool keep) { wideStreets_ = keep; }
   // The vehicle is on an arc it holds: past its entry, its back not yet clear of the end.
   bool Inside() const { return !entered_.empty(); }
   // Heading for an entry without the way through it yet: short of the junction, out of the
@@ -87,6 +90,7 @@ private:
 
   JunctionKeeper* keeper_ = nullptr;
   Random* random_ = nullptr;
+  bool wideStreets_ = false;
   int id_ = -1;
   float minAsk_ = 0.0f;
   float halfLength_ = 0.0f;

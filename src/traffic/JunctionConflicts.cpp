@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace citybus {
 namespace {
@@ -42,6 +44,7 @@ bool SameLane(const LaneNode& a, const LaneNode& b) {
 
 JunctionConflicts::JunctionConflicts(const LaneGraph& lanes, float clearance) {
   FindArcs(lanes);
+  MarkNarrowTurns(lanes);
   conflicts_.resize(arcs_.size());
   for (std::size_t i = 0; i < arcs_.size(); ++i) {
     for (std::size_t j = i + 1; j < arcs_.size(); ++j) {
@@ -50,6 +53,25 @@ JunctionConflicts::JunctionConflicts(const LaneGraph& lanes, float clearance) {
         conflicts_[j].push_back(static_cast<int>(i));
       }
     }
+  }
+}
+
+void JunctionConflicts::MarkNarrowTurns(const LaneGraph& lanes) {
+  // How many lanes each street has each way.
+  std::map<std::pair<int, int>, std::set<int>> lanesOf;
+  for (const LaneNode& node : lanes.Nodes()) {
+    if (node.route >= 0) {
+      lanesOf[{node.route, node.direction}].insert(node.lane);
+    }
+  }
+  for (Arc& arc : arcs_) {
+    const LaneNode& in = lanes.Node(arc.entry);
+    const LaneNode& out = lanes.Node(arc.exit);
+    if (arc.changesLane || out.route < 0) {
+      continue;
+    }
+    const bool turns = glm::dot(Flat(in.heading), Flat(out.heading)) < 0.7f;
+    arc.turnsIntoNarrow = turns && lanesOf[{out.route, out.direction}].size() == 1;
   }
 }
 

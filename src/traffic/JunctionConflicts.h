@@ -22,6 +22,9 @@ public:
     int exit = -1;
     std::vector<int> nodes; // entry first, exit last
     bool changesLane = false;
+    // A turn into a street with one lane its way: a long vehicle straightening out of it swings
+    // over the oncoming lane.
+    bool turnsIntoNarrow = false;
     glm::vec2 low{0.0f}; // the arc's extent on the ground (x, z)
     glm::vec2 high{0.0f};
   };
@@ -47,6 +50,7 @@ public:
 
 private:
   void FindArcs(const LaneGraph& lanes);
+  void MarkNarrowTurns(const LaneGraph& lanes);
   bool Meet(const Arc& a, const Arc& b, const LaneGraph& lanes, float clearance) const;
 
   std::vector<Arc> arcs_;

@@ -20,12 +20,18 @@ TrafficTuning Make(std::string_view name, int maxSpeed, int steer, float sensor,
 
 const std::array<TrafficTuning, TrafficTuning::kCarKinds>& Cars() {
   // The small lorry takes sharp bends slowly and steers harder: at a car's pace its long body swung
-  // out of a right turn into a narrow street, across the lane beside, where traffic waits.
-  static const std::array<TrafficTuning, TrafficTuning::kCarKinds> cars{
-      Make("Hatchback", 40, 40, 12.0f),   Make("Saloon", 42, 44, 12.5f),
-      Make("Taxi", 40, 44, 12.5f),        Make("Van", 36, 48, 13.0f),
-      Make("Lorry", 32, 70, 14.0f, 8.0f),
-  };
+  // out of a right turn into a narrow street, across the lane beside, where traffic waits. Even
+  // so its front still swings over the oncoming lane of a one-lane street as it straightens, so
+  // it turns into one only where it has no other way.
+  static const std::array<TrafficTuning, TrafficTuning::kCarKinds> cars = [] {
+    std::array<TrafficTuning, TrafficTuning::kCarKinds> kinds{
+        Make("Hatchback", 40, 40, 12.0f),   Make("Saloon", 42, 44, 12.5f),
+        Make("Taxi", 40, 44, 12.5f),        Make("Van", 36, 48, 13.0f),
+        Make("Lorry", 32, 70, 14.0f, 8.0f),
+    };
+    kinds[4].wideStreets = true;
+    return kinds;
+  }();
   return cars;
 }
 

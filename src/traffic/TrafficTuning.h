@@ -25,6 +25,7 @@ struct TrafficTuning {
   float sensorAim = 7.0f;    // the side rays turn outward by at most this much
   int MaxTorque = 800;
   float cornerSpeed = 16.0f; // km/h the vehicle takes a sharp bend at
+  bool wideStreets = false;  // a long body: no turn into a one-lane street where it has a choice
 
   // How far from a vehicle's middle line its side rays may reach: inside its own lane, so two
   // vehicles meeting in the lanes either side of the centre line never see and hold each other.

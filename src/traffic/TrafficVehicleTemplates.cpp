@@ -112,6 +112,7 @@ void BuildCar(SceneObject& root, int kind, std::uint32_t variant, bool highway) 
   driver.MaxSpeed = highway ? t.MaxSpeed + kHighwayPace : t.MaxSpeed;
   driver.MaxSteerAngle = t.MaxSteerAngle;
   driver.CornerSpeed = t.cornerSpeed;
+  driver.KeepsToWideStreets = t.wideStreets;
   driver.SensorLength = highway ? t.SensorLength * kHighwaySight : t.SensorLength;
   const float side = s.x / 2.0f - 0.1f;
   driver.F_MidSensor = &Sensor(root, "F_MidSensor", t, s, 0.0f, 0.0f);

@@ -84,6 +84,7 @@ void Vehicle_TrafficHandler::FirstActivation() {
   giveWay_.Join(Object(), body != nullptr ? body->size.z / 2.0f : kHalfLength, 0.0f,
                 &GetEngine().GetRandom());
   halfWidth_ = body != nullptr ? body->size.x / 2.0f : kHalfWidth;
+  giveWay_.KeepToWideStreets(KeepsToWideStreets);
 }
 
 void Vehicle_TrafficHandler::OpenSpawnWindow() {

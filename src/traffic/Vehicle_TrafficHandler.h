@@ -50,7 +50,8 @@ public:
   int MaxSteerAngle = 30;    // degrees with the target straight to the side
   int MaxSpeed = 40;         // km/h at which the torque is cut
   float CornerSpeed = TrafficDriveRules::kCornerSpeed; // km/h in a sharp bend
-  float SensorLength = 8.0f;                           // metres
+  bool KeepsToWideStreets = false; // turns into a one-lane street only where it must
+  float SensorLength = 8.0f;       // metres
   float SteerInput = 0.0f;
   float CurrentSpeed = 0.0f;
   Transform* CurrentNode = nullptr;

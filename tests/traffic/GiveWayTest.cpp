@@ -4,6 +4,7 @@
 #include "traffic/JunctionKeeper.h"
 #include "traffic/JunctionTestGraph.h"
 #include "traffic/TrafficTestWorld.h"
+#include "traffic/Traffic_Node.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,48 @@ TEST(GiveWayTest, AWayDrawnAheadIsTheOnlyOneAskedForAndTheOneTaken) {
   t.Place(*t.south, Way::South, 16.0f);
   EXPECT_NE(t.Step(t.southWay, *t.south, Way::South, 30.0f, 0.1), Order::Go);
   EXPECT_EQ(t.northWay.DrawnNext(), nullptr);
+}
+
+// A vehicle keeping to wide streets never draws a turn into a one-lane street where it can go
+// straight on; another draws the turns too. Where every way out is such a turn it still draws.
+TEST(GiveWayTest, AVehicleKeepingToWideStreetsTurnsIntoANarrowOneOnlyWhereItMust) {
+  using Way = JunctionTestGraph::Way;
+  for (const bool keep : {true, false}) {
+    SCOPED_TRACE(keep ? "keeping to wide streets" : "any street");
+    int turns = 0;
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+      TwoWays t;
+      Random random(seed);
+      t.northWay.Join(*t.north, 2.0f, 0.0f, &random);
+      t.northWay.KeepToWideStreets(keep);
+      t.Place(*t.north, Way::North, 16.0f);
+      t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0);
+      const Transform* straight =
+          t.nodes[static_cast<std::size_t>(t.graph.arcFirst[Way::North][Way::North])];
+      turns += t.northWay.DrawnNext() != straight ? 1 : 0;
+    }
+    if (keep) {
+      EXPECT_EQ(turns, 0);
+    } else {
+      EXPECT_GT(turns, 0);
+    }
+  }
+  // Only the turns left: the vehicle draws one of them.
+  TwoWays t;
+  Random random(7);
+  auto& next = t.nodes[static_cast<std::size_t>(t.graph.entry[Way::North])]
+                   ->Object()
+                   .GetComponent<Traffic_Node>()
+                   ->NextNodes;
+  const Transform* straight =
+      t.nodes[static_cast<std::size_t>(t.graph.arcFirst[Way::North][Way::North])];
+  std::erase_if(next, [&](Transform* n) { return n == straight; });
+  t.northWay.Join(*t.north, 2.0f, 0.0f, &random);
+  t.northWay.KeepToWideStreets(true);
+  t.Place(*t.north, Way::North, 16.0f);
+  t.Step(t.northWay, *t.north, Way::North, 30.0f, 0.0);
+  EXPECT_NE(t.northWay.DrawnNext(), nullptr);
+  EXPECT_NE(t.northWay.DrawnNext(), straight);
 }
 
 // A vehicle waits with its front, not its middle, short of the entry: a lorry waiting by its

@@ -73,6 +73,34 @@ TEST(JunctionConflictsTest, ArcsThatCrossOrEndTogetherConflictAndOthersDoNot) {
   EXPECT_FALSE(c.Conflict(0, 0)) << "cars on the same arc follow each other";
 }
 
+// The turns into a street with one lane their way are marked (a long vehicle keeps out of them
+// where it can); straight runs are not, nor turns into a street with two lanes that way.
+TEST(JunctionConflictsTest, TurnsIntoAStreetWithOneLaneItsWayAreMarked) {
+  for (const bool eastHasTwoLanes : {false, true}) {
+    SCOPED_TRACE(eastHasTwoLanes ? "eastbound street with two lanes" : "one lane each way");
+    JunctionTestGraph g;
+    if (eastHasTwoLanes) {
+      LaneNode second; // a second eastbound lane of the east-west street, nowhere near
+      second.position = {0.0f, 0.0f, 500.0f};
+      second.heading = JunctionTestGraph::Heading(Way::East);
+      second.route = 1;
+      second.direction = 1;
+      second.lane = 2;
+      g.lanes.Add(second);
+    }
+    const JunctionConflicts c(g.lanes);
+    const auto marked = [&](Way from, Way to) {
+      return c.Arcs()[static_cast<std::size_t>(ArcOf(g, c, from, to))].turnsIntoNarrow;
+    };
+    EXPECT_FALSE(marked(Way::North, Way::North));
+    EXPECT_FALSE(marked(Way::East, Way::East));
+    EXPECT_EQ(marked(Way::North, Way::East), !eastHasTwoLanes);
+    EXPECT_EQ(marked(Way::South, Way::East), !eastHasTwoLanes);
+    EXPECT_TRUE(marked(Way::North, Way::West));
+    EXPECT_TRUE(marked(Way::East, Way::North));
+  }
+}
+
 // Two lanes one way with a lane change each way between nodes 1 and 2.
 TEST(JunctionConflictsTest, LaneChangesConflictWhereTheyCrossAndWhereTheyMerge) {
   LaneGraph lanes;
