@@ -71,10 +71,20 @@ void CityPlan::BuildLanes() {
     const Street& street = grid_.StreetAt(segment.street);
     const float length = segment.end - segment.start;
     const int steps = std::max(2, static_cast<int>(std::ceil(length / kNodeSpacing)));
+    // Where the lanes swap halfway along, the node between is left out, so the change runs over
+    // two spacings: over one, a car would come out of it at 16 degrees and swing a metre past its
+    // new lane, over the centre line, where the other direction changes lanes too.
+    const int gap = street.lanesEachWay > 1 && steps >= 4 ? (steps + 1) / 2 : -1;
+    if (gap > 0) {
+      laneChangeGaps_[{segment.street, segment.index}] = static_cast<std::size_t>(gap);
+    }
     for (int direction : {1, -1}) {
       for (int lane = 1; lane <= street.lanesEachWay; ++lane) {
         std::vector<int>& run = runs_[{segment.street, segment.index, direction, lane}];
         for (int i = 0; i <= steps; ++i) {
+          if (i == gap) {
+            continue;
+          }
           const float t = static_cast<float>(i) / static_cast<float>(steps);
           const float along = direction > 0 ? segment.start + t * length : segment.end - t * length;
           LaneNode node;
@@ -91,11 +101,12 @@ void CityPlan::BuildLanes() {
           run.push_back(index);
         }
       }
-      // Lane changes halfway along, so every lane can reach every other.
+      // Lane changes halfway along, so every lane can reach every other: from the node before
+      // the gap to the one after it in the lane beside.
       for (int lane = 1; lane < street.lanesEachWay; ++lane) {
         const auto& a = runs_[{segment.street, segment.index, direction, lane}];
         const auto& b = runs_[{segment.street, segment.index, direction, lane + 1}];
-        const std::size_t k = a.size() / 2 - 1;
+        const std::size_t k = gap > 0 ? static_cast<std::size_t>(gap - 1) : a.size() / 2 - 1;
         lanes_.Link(a[k], b[k + 1]);
         lanes_.Link(b[k], a[k + 1]);
       }
@@ -379,13 +390,21 @@ void CityPlan::PlaceSignals() {
 void CityPlan::PlaceSpawns() {
   // Every third node of a lane run from the first after its start, and the last before its end,
   // so that a trigger halfway along a street finds points on the oncoming lanes near both ends.
+  // A run with a lane change's gap is counted as if it had the node it leaves out, so its points
+  // keep their places along the block; one that would stand on the gap stands on the node before.
   for (const auto& [key, run] : runs_) {
+    const auto found = laneChangeGaps_.find({std::get<0>(key), std::get<1>(key)});
+    const std::size_t gap = found != laneChangeGaps_.end() ? found->second : run.size() + 1;
+    const std::size_t full = gap <= run.size() ? run.size() + 1 : run.size();
     std::vector<std::size_t> picks;
-    for (std::size_t k = 1; k + 1 < run.size(); k += 3) {
+    for (std::size_t k = 1; k + 1 < full; k += 3) {
       picks.push_back(k);
     }
-    if (picks.back() + 2 < run.size()) {
-      picks.push_back(run.size() - 2);
+    if (picks.back() + 2 < full) {
+      picks.push_back(full - 2);
+    }
+    for (std::size_t& k : picks) {
+      k = k < gap ? k : k - 1;
     }
     for (std::size_t k : picks) {
       const LaneNode& node = lanes_.Node(run[k]);

@@ -147,6 +147,8 @@ private:
   StreetGrid grid_;
   LaneGraph lanes_;
   std::map<std::tuple<int, int, int, int>, std::vector<int>> runs_;
+  // Per (street, segment) with a lane change: where along its lanes the node left out would be.
+  std::map<std::pair<int, int>, std::size_t> laneChangeGaps_;
   std::vector<StationPlan> stations_;
   std::vector<SignalJunctionPlan> signals_;
   std::vector<SpawnPointPlan> spawnPoints_;

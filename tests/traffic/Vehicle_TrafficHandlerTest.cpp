@@ -9,8 +9,11 @@
 #include "traffic/TrafficTestWorld.h"
 #include "traffic/TrafficTuning.h"
 #include "traffic/TrafficVehicleTemplates.h"
+#include "world/CityMap.h"
+#include "world/CityPlan.h"
 #include "world/LaneGraph.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace citybus {
@@ -140,6 +143,73 @@ TEST(Vehicle_TrafficHandlerTest, EveryKindKeepsItsLaneThroughATurnAndStopsBehind
     EXPECT_GT(car->GetTransform().Position().x, 7.0f) << what;
     EXPECT_EQ(counter.crashes, 0) << what;
     EXPECT_LT(glm::distance(parked->GetTransform().Position(), parkedAt), 0.05f) << what;
+  }
+}
+
+// The city's own lane change on a four-lane street: three nodes of the kerb lane up to where it
+// changes, then four of the lane beside it. `side` points from the kerb lane to the other one.
+LaneGraph CityLaneChange(glm::vec3& side) {
+  const CityPlan plan(CityMap::Load(std::filesystem::path(CITYBUS_SOURCE_DIR) / "data"), 11);
+  for (const StreetSegment& segment : plan.Grid().Segments()) {
+    if (plan.Grid().StreetAt(segment.street).lanesEachWay < 2) {
+      continue;
+    }
+    const auto& kerb = plan.LaneRun(segment.street, segment.index, 1, 1);
+    const auto& inner = plan.LaneRun(segment.street, segment.index, 1, 2);
+    for (std::size_t k = 3; k < kerb.size(); ++k) {
+      const auto& next = plan.Lanes().Node(kerb[k]).next;
+      const auto into = std::find_first_of(inner.begin(), inner.end(), next.begin(), next.end());
+      if (into == inner.end() || inner.end() - into < 4) {
+        continue;
+      }
+      std::vector<int> way(kerb.begin() + static_cast<std::ptrdiff_t>(k) - 3,
+                           kerb.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+      way.insert(way.end(), into, into + 4);
+      // Moved to the test world's middle, where the traffic's player stands.
+      const glm::vec3 origin = plan.Lanes().Node(way.front()).position;
+      LaneGraph lanes;
+      for (int node : way) {
+        const int added =
+            lanes.Add({plan.Lanes().Node(node).position - origin, plan.Lanes().Node(node).heading});
+        if (added > 0) {
+          lanes.Link(added - 1, added);
+        }
+      }
+      const glm::vec3 heading = plan.Lanes().Node(kerb[k]).heading;
+      const glm::vec3 across =
+          plan.Lanes().Node(*into).position - plan.Lanes().Node(kerb[k]).position;
+      side = glm::normalize(across - heading * glm::dot(across, heading));
+      return lanes;
+    }
+  }
+  ADD_FAILURE() << "no lane change on the city's four-lane streets";
+  return {};
+}
+
+// Changing lanes halfway along a block, a car comes out of the change in its new lane: it does
+// not swing past it towards the centre line, where the other direction changes lanes too.
+TEST(Vehicle_TrafficHandlerTest, EveryKindChangesLanesWithoutSwingingPastItsNewLane) {
+  glm::vec3 side{0.0f};
+  const LaneGraph lanes = CityLaneChange(side);
+  ASSERT_GE(lanes.Size(), 8u);
+  const glm::vec3 newLane = lanes.Node(static_cast<int>(lanes.Size()) - 1).position;
+  ASSERT_LT(glm::length(newLane), 100.0f);
+  for (int kind = 0; kind < TrafficTuning::kCarKinds; ++kind) {
+    const std::string what = std::string(TrafficTuning::Car(kind).name);
+    Vehicle_TrafficHandler* car = nullptr;
+    TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+      car = &PlaceCar(scene, root, Nodes(scene, root, lanes), lanes, kind, 0, "Car");
+    });
+    float beyond = -1e9f;
+    float fastest = 0.0f;
+    for (int step = 0; step < 12 * 50 && car->Object().ActiveSelf(); ++step) {
+      world.Steps(1);
+      beyond = std::max(beyond, glm::dot(car->GetTransform().Position() - newLane, side));
+      fastest = std::max(fastest, car->CurrentSpeed);
+    }
+    EXPECT_GT(fastest, 25.0f) << what;
+    EXPECT_GT(beyond, -0.5f) << what << " never reached its new lane";
+    EXPECT_LT(beyond, 0.5f) << what << " swung past its new lane";
   }
 }
 

@@ -39,8 +39,26 @@ TEST(CityPlanTest, TheLaneNetworkIsStronglyConnectedWithShortStepsAndGentleTurns
   ASSERT_GT(lanes.Size(), 1000u);
   EXPECT_TRUE(lanes.DeadEnds().empty());
   EXPECT_TRUE(lanes.StronglyConnected());
-  EXPECT_LE(lanes.LongestStep(), 16.0f);
   EXPECT_GE(lanes.TightestTurnRadius(), 6.0f);
+  // Steps are short, but for the lane changes halfway along a four-lane block: there the lanes
+  // run two spacings without a node, so the change is gentle and no merge waits inside it.
+  int changes = 0;
+  for (const LaneNode& node : lanes.Nodes()) {
+    const bool change = node.next.size() == 2 && node.route >= 0 &&
+                        std::all_of(node.next.begin(), node.next.end(), [&](int next) {
+                          const LaneNode& n = lanes.Node(next);
+                          return n.route == node.route && n.direction == node.direction;
+                        });
+    changes += change ? 1 : 0;
+    for (int next : node.next) {
+      const float step = glm::distance(node.position, lanes.Node(next).position);
+      EXPECT_LE(step, change ? 2.0f * CityPlan::kNodeSpacing + 0.5f : 16.0f);
+      if (change) {
+        EXPECT_GT(step, 1.5f * CityPlan::kNodeSpacing);
+      }
+    }
+  }
+  EXPECT_GT(changes, 0);
 }
 
 TEST(CityPlanTest, NodesRunInTheirLanesDirectionOnTheRightHandSide) {
