@@ -6,8 +6,10 @@
 #include "platform/core/SceneObject.h"
 #include "platform/physics/PhysicsWheel.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
 #include "traffic/TrafficDriveRules.h"
 #include "traffic/TrafficLayers.h"
+#include "traffic/TrafficPool.h"
 #include "traffic/TrafficSight.h"
 #include "traffic/Traffic_Node.h"
 #include "traffic/Traffic_SpawnPoint.h"
@@ -34,8 +36,13 @@ void Bike_TrafficHandler::FixedUpdate() {
     return;
   }
   Sense();
+  // The player's bus, as the pool knows it: no lane is changed in front of it or into it.
+  const Transform* player =
+      TrafficPool::Instance != nullptr ? TrafficPool::Instance->Player : nullptr;
+  const RigidBody* bus = player != nullptr ? player->Object().GetComponent<RigidBody>() : nullptr;
   giveWayOrder_ = giveWay_.Step(GetTransform(), CurrentNode, CurrentSpeed, false, false,
-                                GameClock().Time(), GameClock().FixedDeltaTime());
+                                GameClock().Time(), GameClock().FixedDeltaTime(), player,
+                                bus != nullptr ? bus->Velocity() : glm::vec3(0.0f));
   Drive();
   GiveWayBrake();
   Waypoints();

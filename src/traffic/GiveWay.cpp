@@ -78,20 +78,31 @@ void GiveWay::Drop(int arc) {
 }
 
 bool GiveWay::BusAlongside(const std::vector<int>& ways, const Transform& player,
-                           glm::vec3 velocity) const {
+                           glm::vec3 velocity, float speedMs) const {
   const auto& arcs = keeper_->Conflicts().Arcs();
   for (int way : ways) {
     const JunctionConflicts::Arc& arc = arcs[static_cast<std::size_t>(way)];
     if (!arc.changesLane) {
       continue;
     }
+    // As long as this vehicle takes to drive the change: a bike crossing into the lane of a
+    // bus coming up fast is still in it when the bus gets there.
+    float length = 0.0f;
+    for (std::size_t k = 1; k < arc.nodes.size(); ++k) {
+      const Transform* from = keeper_->NodeAt(arc.nodes[k - 1]);
+      const Transform* to = keeper_->NodeAt(arc.nodes[k]);
+      length +=
+          from != nullptr && to != nullptr ? glm::distance(from->Position(), to->Position()) : 0.0f;
+    }
+    const float horizon =
+        std::clamp(length / std::max(speedMs, kSlowest), kBusAhead, kBusAheadMost);
     for (int node : arc.nodes) {
       const Transform* t = keeper_->NodeAt(node);
       if (t == nullptr) {
         continue;
       }
-      // Where the bus is and will be over the next seconds, at its speed.
-      for (float ahead = 0.0f; ahead <= kBusAhead; ahead += 0.5f) {
+      // Where the bus is and will be over that time, at its speed.
+      for (float ahead = 0.0f; ahead <= horizon; ahead += 0.5f) {
         const glm::vec3 at = player.InverseTransformPoint(t->Position() - velocity * ahead);
         if (std::abs(at.z) < kBusReach && std::abs(at.x) < kBusSide) {
           return true;
@@ -164,7 +175,7 @@ GiveWay::Order GiveWay::Step(const Transform& self, const Transform* currentNode
   const bool given =
       std::all_of(ways.begin(), ways.end(), [&](int arc) { return book.Holds(id_, arc); });
   const bool busNear = player != nullptr && glm::length(playerVelocity) * 3.6f > kBusMoving &&
-                       BusAlongside(ways, *player, playerVelocity);
+                       BusAlongside(ways, *player, playerVelocity, speed);
   if (given) {
     // The way is given: a red light, the bus coming up beside, or standing a while behind
     // someone gives it back.

@@ -35,6 +35,8 @@ public:
   static constexpr float kGiveBackAfter = 3.0f; // s standing short of the entry with the way given
   static constexpr float kBusReach = 9.0f;      // metres along the bus a lane change keeps clear
   static constexpr float kBusAhead = 2.5f;      // seconds of the bus's way ahead kept clear too
+  static constexpr float kBusAheadMost = 6.0f;  // seconds, for a slow vehicle's long change
+  static constexpr float kSlowest = 2.0f;       // m/s a change's time is reckoned at, at least
   static constexpr float kBusSide = 4.0f;       // metres beside the bus's middle line
   static constexpr float kBusMoving = 5.0f;     // km/h; a slower bus is left to the rays
 
@@ -77,9 +79,10 @@ public:
 
 private:
   void LetGoBehind(const Transform& self, int node);
-  // A lane change among `ways` would end beside or under the moving bus.
-  bool BusAlongside(const std::vector<int>& ways, const Transform& player,
-                    glm::vec3 velocity) const;
+  // A lane change among `ways` would end beside or under the moving bus: where it is, or where
+  // it will be while this vehicle, at `speedMs`, drives the change (kBusAhead at the least).
+  bool BusAlongside(const std::vector<int>& ways, const Transform& player, glm::vec3 velocity,
+                    float speedMs) const;
   void Hold(int arc);
   void Drop(int arc);
   void Enter(int arc);

@@ -5,8 +5,11 @@
 #include "traffic/JunctionTestGraph.h"
 #include "traffic/TrafficTestWorld.h"
 #include "traffic/Traffic_Node.h"
+#include "world/LaneGraph.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace citybus {
 namespace {
@@ -205,6 +208,85 @@ TEST(GiveWayTest, AVehicleWaitsWithItsFrontShortOfTheEntry) {
   EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 0.0f, 0.1), Order::Brake);
   t.Place(*t.east, Way::East, JunctionTestGraph::kEdge + GiveWay::kStopShort + 2.0f + 2.5f);
   EXPECT_EQ(t.Step(t.eastWay, *t.east, Way::East, 0.0f, 0.2), Order::Creep);
+}
+
+// Two lanes along +z with a lane change each way from the nodes at 12 m to those at 36 m, the
+// bus in the second lane at `busZ`, driving on at `busKmh`: what a vehicle in the first lane at
+// `kmh`, its front 3 m short of the change, asking for every way from there, is told.
+Order LaneChangeBesideTheBus(float busZ, float busKmh, float kmh) {
+  LaneGraph lanes;
+  int a[3];
+  int b[3];
+  const float at[3] = {0.0f, 12.0f, 36.0f};
+  for (int i = 0; i < 3; ++i) {
+    LaneNode node;
+    node.route = 0;
+    node.direction = 1;
+    node.heading = {0, 0, 1};
+    node.position = {0.0f, 0.0f, at[i]};
+    node.lane = 1;
+    a[i] = lanes.Add(node);
+    node.position.x = 3.5f;
+    node.lane = 2;
+    b[i] = lanes.Add(node);
+    if (i > 0) {
+      lanes.Link(a[i - 1], a[i]);
+      lanes.Link(b[i - 1], b[i]);
+    }
+  }
+  lanes.Link(a[1], b[2]);
+  lanes.Link(b[1], a[2]);
+  std::vector<Transform*> nodes;
+  SceneObject* car = nullptr;
+  SceneObject* bus = nullptr;
+  TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
+    std::vector<Traffic_Node*> traffic;
+    for (std::size_t i = 0; i < lanes.Size(); ++i) {
+      SceneObject& node = scene.CreateObject("Node_" + std::to_string(i), &root);
+      node.GetTransform().SetPosition(lanes.Node(static_cast<int>(i)).position);
+      traffic.push_back(&node.AddComponent<Traffic_Node>());
+      nodes.push_back(&node.GetTransform());
+    }
+    for (std::size_t i = 0; i < lanes.Size(); ++i) {
+      for (int next : lanes.Node(static_cast<int>(i)).next) {
+        traffic[i]->NextNodes.push_back(nodes[static_cast<std::size_t>(next)]);
+      }
+    }
+    root.AddComponent<JunctionKeeper>().Build(lanes, nodes);
+    car = &scene.CreateObject("Car", &root);
+    bus = &scene.CreateObject("Bus", &root);
+  });
+  GiveWay giveWay;
+  giveWay.Join(*car, 2.0f);
+  car->GetTransform().SetPosition({0.0f, 0.0f, 7.0f});
+  bus->GetTransform().SetPosition({3.5f, 0.0f, busZ});
+  return giveWay.Step(car->GetTransform(), nodes[static_cast<std::size_t>(a[1])], kmh, false, false,
+                      0.0, 0.02f, &bus->GetTransform(), {0.0f, 0.0f, busKmh / 3.6f});
+}
+
+// No lane is changed beside the moving bus, nor where it will be while the vehicle drives the
+// change: beside its middle (the city's changes run over two node spacings, longer than the
+// bus's reach either side of a node), and ahead of a bus coming up fast behind a slow bike,
+// which takes seconds to cross. Far ahead, or far behind a car that is soon across, the bus
+// holds nobody.
+TEST(GiveWayTest, NoLaneIsChangedWhereTheMovingBusIsOrWillBeDuringTheChange) {
+  const struct {
+    const char* what;
+    float busZ;
+    float busKmh;
+    float kmh;
+    bool waits;
+  } cases[] = {
+      {"beside the change's start", 12.0f, 20.0f, 30.0f, true},
+      {"beside its middle", 24.0f, 20.0f, 30.0f, true},
+      {"beside its end", 36.0f, 20.0f, 30.0f, true},
+      {"far ahead", 90.0f, 20.0f, 30.0f, false},
+      {"60 m behind, fast, a car at 30 km/h", -48.0f, 50.0f, 30.0f, false},
+      {"60 m behind, fast, a bike at 15 km/h", -48.0f, 50.0f, 15.0f, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LaneChangeBesideTheBus(c.busZ, c.busKmh, c.kmh) != Order::Go, c.waits) << c.what;
+  }
 }
 
 } // namespace
