@@ -54,6 +54,8 @@ namespace {
 
 const std::filesystem::path kData = std::filesystem::path(CITYBUS_SOURCE_DIR) / "data";
 constexpr double kStep = 0.02;
+constexpr double kRun = 600.0;         // seconds of a run
+constexpr double kHalfRun = 300.0;     // seconds parked, then seconds driving
 constexpr float kParkAside = 5.0f;     // metres from the kerb lane's middle onto the pavement
 constexpr float kBusGap = 16.0f;       // metres from the bus's middle to a vehicle it waits behind
 constexpr float kBusLaneHalf = 2.5f;   // metres to either side of the bus's middle line
@@ -472,7 +474,7 @@ Sample LivingCity(std::uint64_t seed) {
   city.busT->SetPosition(city.busT->Position() + right * kParkAside);
   auto& feeder = city.pool->Object().AddComponent<TrafficAroundViewer>();
   feeder.viewer = city.busT;
-  const int steps = static_cast<int>(600.0 / kStep);
+  const int steps = static_cast<int>(kRun / kStep);
   Sample out;
   std::vector<double>& costs = out.costs;
   std::vector<float> standing(city.pool->CarsInPool.size(), 0.0f);
@@ -488,12 +490,12 @@ Sample LivingCity(std::uint64_t seed) {
   const char* every = std::getenv("TRAFFIC_CITY_TRACE_STEPS");
   const int traceEvery = every != nullptr ? std::max(1, std::atoi(every)) : 500;
   for (int step = 0; step < steps; ++step) {
-    if (step * kStep >= 300.0) {
+    if (step * kStep >= kHalfRun) {
       feeder.viewer = nullptr; // driving, the bus's own triggers feed the pool
     }
     // The bus keeps its distance to traffic in its path as a driver would: a kinematic bus
     // would otherwise shove cars into each other and over stop lines.
-    if (step * kStep >= 300.0 && !rejoined && ClearAround(startAt, city.traffic)) {
+    if (step * kStep >= kHalfRun && !rejoined && ClearAround(startAt, city.traffic)) {
       city.busT->SetPosition(startAt);
       city.busT->SetRotation(startFacing);
       rejoined = true;
@@ -517,7 +519,7 @@ Sample LivingCity(std::uint64_t seed) {
       }
       ++active;
       carSeconds += kStep;
-      parkedCarSeconds += step * kStep < 300.0 ? kStep : 0.0;
+      parkedCarSeconds += step * kStep < kHalfRun ? kStep : 0.0;
       const auto* driver = car.GetComponent<Vehicle_TrafficHandler>();
       const float speed = glm::length(car.GetComponent<RigidBody>()->Velocity()) * 3.6f;
       const bool held = driver->DriveState().TorqueBySignal_val == 0;
@@ -643,6 +645,11 @@ void Report(const std::vector<std::uint64_t>& seeds, const std::vector<Sample>& 
   std::cout << "car_hours " << carSeconds / 3600.0 << "\n";
   std::cout << "car_hours_parked " << parkedCarSeconds / 3600.0 << "\n";
   std::cout << "car_hours_driving " << (carSeconds - parkedCarSeconds) / 3600.0 << "\n";
+  // How many of the pool's cars are on the road round the bus, on average, while it stands and
+  // while it drives.
+  const double half = kHalfRun * static_cast<double>(runs.size());
+  std::cout << "active_cars_mean_parked " << parkedCarSeconds / half << "\n";
+  std::cout << "active_cars_mean_driving " << (carSeconds - parkedCarSeconds) / half << "\n";
   std::cout << "parked_feed_period_s " << TrafficAroundViewer::kPeriod << "\n";
 }
 

@@ -77,8 +77,11 @@ quit
 )";
   const auto file = data.Path() / "level1.txt";
   WriteFile(file, script);
-  const ProgramResult run = RunProgram({"--headless", "--data-dir", data.Path().string(),
-                                        "--script", file.string(), "--fixed-dt", "0.02"});
+  // The script drives blind, on timed keys: the seed is one whose traffic keeps out of its way
+  // (with the default one a hatchback turns into the kerb lane ahead of the bus on Kingsway).
+  const ProgramResult run =
+      RunProgram({"--headless", "--data-dir", data.Path().string(), "--script", file.string(),
+                  "--fixed-dt", "0.02", "--seed", "2"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
 }
 
