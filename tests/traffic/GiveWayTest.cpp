@@ -214,45 +214,13 @@ TEST(GiveWayTest, AVehicleWaitsWithItsFrontShortOfTheEntry) {
 // bus in the second lane at `busZ`, driving on at `busKmh`: what a vehicle in the first lane at
 // `kmh`, its front 3 m short of the change, asking for every way from there, is told.
 Order LaneChangeBesideTheBus(float busZ, float busKmh, float kmh) {
-  LaneGraph lanes;
-  int a[3];
-  int b[3];
-  const float at[3] = {0.0f, 12.0f, 36.0f};
-  for (int i = 0; i < 3; ++i) {
-    LaneNode node;
-    node.route = 0;
-    node.direction = 1;
-    node.heading = {0, 0, 1};
-    node.position = {0.0f, 0.0f, at[i]};
-    node.lane = 1;
-    a[i] = lanes.Add(node);
-    node.position.x = 3.5f;
-    node.lane = 2;
-    b[i] = lanes.Add(node);
-    if (i > 0) {
-      lanes.Link(a[i - 1], a[i]);
-      lanes.Link(b[i - 1], b[i]);
-    }
-  }
-  lanes.Link(a[1], b[2]);
-  lanes.Link(b[1], a[2]);
+  const testing::TwoLaneTestGraph g({0.0f, 12.0f, 36.0f});
   std::vector<Transform*> nodes;
   SceneObject* car = nullptr;
   SceneObject* bus = nullptr;
   TrafficTestWorld world([&](Scene& scene, SceneObject& root) {
-    std::vector<Traffic_Node*> traffic;
-    for (std::size_t i = 0; i < lanes.Size(); ++i) {
-      SceneObject& node = scene.CreateObject("Node_" + std::to_string(i), &root);
-      node.GetTransform().SetPosition(lanes.Node(static_cast<int>(i)).position);
-      traffic.push_back(&node.AddComponent<Traffic_Node>());
-      nodes.push_back(&node.GetTransform());
-    }
-    for (std::size_t i = 0; i < lanes.Size(); ++i) {
-      for (int next : lanes.Node(static_cast<int>(i)).next) {
-        traffic[i]->NextNodes.push_back(nodes[static_cast<std::size_t>(next)]);
-      }
-    }
-    root.AddComponent<JunctionKeeper>().Build(lanes, nodes);
+    nodes = JunctionTestGraph::Nodes(scene, root, g.lanes);
+    root.AddComponent<JunctionKeeper>().Build(g.lanes, nodes);
     car = &scene.CreateObject("Car", &root);
     bus = &scene.CreateObject("Bus", &root);
   });
@@ -260,8 +228,8 @@ Order LaneChangeBesideTheBus(float busZ, float busKmh, float kmh) {
   giveWay.Join(*car, 2.0f);
   car->GetTransform().SetPosition({0.0f, 0.0f, 7.0f});
   bus->GetTransform().SetPosition({3.5f, 0.0f, busZ});
-  return giveWay.Step(car->GetTransform(), nodes[static_cast<std::size_t>(a[1])], kmh, false, false,
-                      0.0, 0.02f, &bus->GetTransform(), {0.0f, 0.0f, busKmh / 3.6f});
+  return giveWay.Step(car->GetTransform(), nodes[static_cast<std::size_t>(g.a[1])], kmh, false,
+                      false, 0.0, 0.02f, &bus->GetTransform(), {0.0f, 0.0f, busKmh / 3.6f});
 }
 
 // No lane is changed beside the moving bus, nor where it will be while the vehicle drives the

@@ -103,26 +103,10 @@ TEST(JunctionConflictsTest, TurnsIntoAStreetWithOneLaneItsWayAreMarked) {
 
 // Two lanes one way with a lane change each way between nodes 1 and 2.
 TEST(JunctionConflictsTest, LaneChangesConflictWhereTheyCrossAndWhereTheyMerge) {
-  LaneGraph lanes;
-  int a[3];
-  int b[3];
-  for (int i = 0; i < 3; ++i) {
-    LaneNode node;
-    node.route = 0;
-    node.direction = 1;
-    node.position = {0.0f, 0.0f, 12.0f * static_cast<float>(i)};
-    node.lane = 1;
-    a[i] = lanes.Add(node);
-    node.position.x = 3.5f;
-    node.lane = 2;
-    b[i] = lanes.Add(node);
-    if (i > 0) {
-      lanes.Link(a[i - 1], a[i]);
-      lanes.Link(b[i - 1], b[i]);
-    }
-  }
-  lanes.Link(a[1], b[2]);
-  lanes.Link(b[1], a[2]);
+  const testing::TwoLaneTestGraph g({0.0f, 12.0f, 24.0f});
+  const LaneGraph& lanes = g.lanes;
+  const std::vector<int>& a = g.a;
+  const std::vector<int>& b = g.b;
   const JunctionConflicts c(lanes);
   const int aa = c.ArcFrom(a[1], a[2]);
   const int ab = c.ArcFrom(a[1], b[2]);

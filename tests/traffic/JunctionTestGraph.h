@@ -66,16 +66,20 @@ struct JunctionTestGraph {
 
   // Scene nodes "Node_<i>" under `parent`, one per graph node, linked as the graph is.
   std::vector<Transform*> Build(Scene& scene, SceneObject& parent) const {
+    return Nodes(scene, parent, lanes);
+  }
+  // The same for any lane graph.
+  static std::vector<Transform*> Nodes(Scene& scene, SceneObject& parent, const LaneGraph& graph) {
     std::vector<Transform*> nodes;
     std::vector<Traffic_Node*> traffic;
-    for (std::size_t i = 0; i < lanes.Size(); ++i) {
+    for (std::size_t i = 0; i < graph.Size(); ++i) {
       SceneObject& node = scene.CreateObject("Node_" + std::to_string(i), &parent);
-      node.GetTransform().SetPosition(lanes.Node(static_cast<int>(i)).position);
+      node.GetTransform().SetPosition(graph.Node(static_cast<int>(i)).position);
       traffic.push_back(&node.AddComponent<Traffic_Node>());
       nodes.push_back(&node.GetTransform());
     }
-    for (std::size_t i = 0; i < lanes.Size(); ++i) {
-      for (int next : lanes.Node(static_cast<int>(i)).next) {
+    for (std::size_t i = 0; i < graph.Size(); ++i) {
+      for (int next : graph.Node(static_cast<int>(i)).next) {
         traffic[i]->NextNodes.push_back(nodes[static_cast<std::size_t>(next)]);
       }
     }
@@ -98,6 +102,34 @@ private:
     lanes.Link(previous, index);
     return index;
   }
+};
+
+// Two lanes one way along +z, 3.5 m apart, with a node of each at every `along` metres and a
+// lane change each way between the last two: a[i] lies in the first lane, b[i] beside it.
+struct TwoLaneTestGraph {
+  explicit TwoLaneTestGraph(const std::vector<float>& along) {
+    for (float z : along) {
+      LaneNode node;
+      node.route = 0;
+      node.direction = 1;
+      node.heading = {0, 0, 1};
+      node.position = {0.0f, 0.0f, z};
+      node.lane = 1;
+      a.push_back(lanes.Add(node));
+      node.position.x = 3.5f;
+      node.lane = 2;
+      b.push_back(lanes.Add(node));
+      if (a.size() > 1) {
+        lanes.Link(a[a.size() - 2], a.back());
+        lanes.Link(b[b.size() - 2], b.back());
+      }
+    }
+    lanes.Link(a[a.size() - 2], b.back());
+    lanes.Link(b[b.size() - 2], a.back());
+  }
+  LaneGraph lanes;
+  std::vector<int> a;
+  std::vector<int> b;
 };
 
 } // namespace citybus::testing
