@@ -87,15 +87,8 @@ bool GiveWay::BusAlongside(const std::vector<int>& ways, const Transform& player
     }
     // As long as this vehicle takes to drive the change: a bike crossing into the lane of a
     // bus coming up fast is still in it when the bus gets there.
-    float length = 0.0f;
-    for (std::size_t k = 1; k < arc.nodes.size(); ++k) {
-      const Transform* from = keeper_->NodeAt(arc.nodes[k - 1]);
-      const Transform* to = keeper_->NodeAt(arc.nodes[k]);
-      length +=
-          from != nullptr && to != nullptr ? glm::distance(from->Position(), to->Position()) : 0.0f;
-    }
     const float horizon =
-        std::clamp(length / std::max(speedMs, kSlowest), kBusAhead, kBusAheadMost);
+        std::clamp(arc.length / std::max(speedMs, kSlowest), kBusAhead, kBusAheadMost);
     for (int node : arc.nodes) {
       const Transform* t = keeper_->NodeAt(node);
       if (t == nullptr) {

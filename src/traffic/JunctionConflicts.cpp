@@ -103,9 +103,11 @@ void JunctionConflicts::FindArcs(const LaneGraph& lanes) {
       }
       arc.exit = arc.nodes.back();
       arc.low = arc.high = Flat(lanes.Node(start).position);
-      for (int node : arc.nodes) {
-        arc.low = glm::min(arc.low, Flat(lanes.Node(node).position));
-        arc.high = glm::max(arc.high, Flat(lanes.Node(node).position));
+      for (std::size_t k = 0; k < arc.nodes.size(); ++k) {
+        const glm::vec2 at = Flat(lanes.Node(arc.nodes[k]).position);
+        arc.low = glm::min(arc.low, at);
+        arc.high = glm::max(arc.high, at);
+        arc.length += k > 0 ? glm::distance(Flat(lanes.Node(arc.nodes[k - 1]).position), at) : 0.0f;
       }
       const bool throughJunction = arc.nodes.size() > 2;
       const bool changesLane = !SameLane(lanes.Node(arc.entry), lanes.Node(arc.exit));

@@ -25,6 +25,7 @@ public:
     // A turn into a street with one lane its way: a long vehicle straightening out of it swings
     // over the oncoming lane.
     bool turnsIntoNarrow = false;
+    float length = 0.0f; // metres along its nodes, level
     glm::vec2 low{0.0f}; // the arc's extent on the ground (x, z)
     glm::vec2 high{0.0f};
   };
